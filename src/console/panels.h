@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string_view>
+
+#include "platform/services.h"
+
+// The pieces the screens are built from: the black inner panel, the status panel in its three
+// variants, the no-changes notice and the key pause. Each draws only the cells of its table.
+namespace ombrelix::console {
+
+inline constexpr std::string_view kDonationLine =
+    "Please send a donation to UNICEF, help children of war zones!";
+
+void inner_panel_clear(platform::Services& services);  // leaves colour 0 on 0
+void scan_panel(platform::Services& services);         // leaves colour 4 on 0
+void result_panel(platform::Services& services);       // leaves colour 12 on 0
+void frame_panel(platform::Services& services);        // leaves colour 12 on 0
+void no_changes_notice(platform::Services& services);  // leaves colour 0 on 0
+void key_pause(platform::Services& services);          // leaves colour 0 on 0
+
+// Set colour, move cursor, print text and end the line: the one way anything is drawn.
+void draw(platform::Services& services, int foreground, int background, int row, int column,
+          std::string_view text);
+
+}  // namespace ombrelix::console

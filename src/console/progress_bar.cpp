@@ -1,0 +1,48 @@
+#include "console/progress_bar.h"
+
+#include "console/glyphs.h"
+
+namespace ombrelix::console {
+namespace {
+
+constexpr int kLeftColumn = 4;
+constexpr int kRightColumn = 77;
+constexpr int kTopRow = 4;
+constexpr int kBottomRow = 21;
+
+void blank_column(platform::Services& services, int column) {
+  for (int row = kTopRow; row <= kBottomRow; ++row) {
+    services.move_cursor(row, column);
+    services.print(std::string(1, kFullBlock));
+  }
+}
+
+}  // namespace
+
+void ProgressBar::tick() {
+  const std::string block(1, kFullBlock);
+  services_.set_colour(10, 6);
+  services_.move_cursor(position_ - 1, kLeftColumn);
+  services_.print(block);
+  services_.set_colour(11, 6);
+  services_.move_cursor(position_ - 1, kRightColumn);
+  services_.print(block);
+}
+
+void ProgressBar::step() {
+  --position_;
+  if (position_ == kWrapPosition) wrap();
+}
+
+void ProgressBar::wrap() {
+  position_ = kStartPosition;
+  wipe();
+}
+
+void ProgressBar::wipe() {
+  services_.set_colour(0, 0);
+  blank_column(services_, kLeftColumn);
+  blank_column(services_, kRightColumn);
+}
+
+}  // namespace ombrelix::console

@@ -1,0 +1,28 @@
+#include "detect/windows9x_probe.h"
+
+#include <string_view>
+
+namespace ombrelix::detect {
+namespace {
+
+constexpr std::size_t kPrefixLength = 10;
+
+bool names_windows9x(std::string_view line) {
+  const std::string_view prefix = line.substr(0, kPrefixLength);
+  return prefix == "Windows 95" || prefix == "Windows 98";
+}
+
+}  // namespace
+
+bool windows9x_probe(platform::Services& services) {
+  while (!services.at_end(kVersionFileNumber)) {
+    if (names_windows9x(services.read_line(kVersionFileNumber))) {
+      services.close(kVersionFileNumber);
+      return true;
+    }
+  }
+  services.close(kVersionFileNumber);
+  return false;
+}
+
+}  // namespace ombrelix::detect

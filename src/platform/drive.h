@@ -1,0 +1,35 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace ombrelix::platform {
+
+// Drive C: of the watched installation: a host folder. DOS paths ("c:\windows\win.ini",
+// "C:\WINDOWS\\SYSTEM") resolve inside it as on FAT: every component is matched without
+// regard to case, repeated backslashes count as one, and nothing resolves outside it.
+class Drive {
+ public:
+  static constexpr const char* kEnvironmentVariable = "OMBRELIX_DRIVE_C";
+
+  explicit Drive(std::filesystem::path root);
+
+  // The folder named by OMBRELIX_DRIVE_C, else the current folder; nullopt-free: the caller
+  // checks has_windows_folder() and refuses to start without one.
+  static Drive from_environment();
+
+  const std::filesystem::path& root() const { return root_; }
+  bool has_windows_folder() const;
+
+  // The host path for a DOS path. Existing components take their on-disk spelling; the
+  // first missing one and all after it keep the spelling as written. "." and ".." never
+  // climb above the drive's root.
+  std::filesystem::path resolve(std::string_view dos_path) const;
+
+ private:
+  std::filesystem::path root_;
+};
+
+}  // namespace ombrelix::platform

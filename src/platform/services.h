@@ -1,0 +1,66 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/command_runner.h"
+#include "platform/device.h"
+#include "platform/drive.h"
+#include "platform/screen_model.h"
+#include "platform/text_files.h"
+
+namespace ombrelix::platform {
+
+// The primitives every other part of the program is written against: console, keyboard,
+// clock, pause, command runner and text files. One instance lives for the whole run.
+class Services {
+ public:
+  static constexpr std::size_t kLongestCommandLine = 124;
+
+  Services(Device& device, Drive& drive, CommandRunner& runner);
+
+  // Console.
+  void set_colour(int foreground, int background);
+  void move_cursor(int row, int column);
+  void print(std::string_view text, bool end_line = true);
+  void print_number(double value, bool end_line = true);
+  void clear_screen();
+
+  // Keyboard, pause and clock.
+  std::string poll_key();   // "", one character, or character 0 and the scan code
+  std::string read_key();   // one character; 0 for an extended key, whose scan code is dropped
+  void pause(int seconds);
+  std::string date_text();  // mm-dd-yyyy
+  std::string time_text();  // hh:mm:ss, rounded to the nearest second
+
+  // Runs a command line through the interpreter; its unredirected output goes to the
+  // screen from the cursor on. Raises 5 for a line longer than 124 characters.
+  void run_command(std::string_view command_line);
+
+  // Text files, by DOS path ("c:\windows\ombrelix\win.1st") and file number.
+  void open_input(std::string_view dos_path, int number);
+  void open_append(std::string_view dos_path, int number);
+  std::string read_line(int number);
+  bool at_end(int number);
+  void write_line(int number, std::string_view text);
+  void print_to_file(int number, std::string_view text, bool end_line);
+  void close(int number);
+  void close_all();
+
+  ScreenModel& screen() { return screen_; }
+  const ScreenModel& screen() const { return screen_; }
+  Drive& drive() { return drive_; }
+  Device& device() { return device_; }
+  TextFiles& files() { return files_; }
+
+ private:
+  void show(bool urgent);
+
+  Device& device_;
+  Drive& drive_;
+  CommandRunner& runner_;
+  ScreenModel screen_;
+  TextFiles files_;
+};
+
+}  // namespace ombrelix::platform

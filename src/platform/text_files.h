@@ -1,0 +1,47 @@
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace ombrelix::platform {
+
+inline constexpr int kFirstFileNumber = 1;
+inline constexpr int kLastFileNumber = 255;
+inline constexpr std::size_t kFileBufferSize = 512;
+
+enum class FileMode { input, append };
+
+class OpenFile;  // one entry of the open-file table
+
+// The open-file table of the text-file primitives: file numbers 1-255, line reading with the
+// DOS byte rules (CR, CR LF, Ctrl-Z, NUL), appending through a 512-byte buffer, and every
+// failure raised as a numbered Error mapped from the host's errno in one place.
+class TextFiles {
+ public:
+  TextFiles();
+  ~TextFiles();
+  TextFiles(const TextFiles&) = delete;
+  TextFiles& operator=(const TextFiles&) = delete;
+
+  void open(const std::filesystem::path& host_path, FileMode mode, int number);
+  std::string read_line(int number);
+  bool at_end(int number);
+  // print text to a file: the bytes, then CR LF when end_line is set.
+  void print(int number, std::string_view text, bool end_line);
+  void write_line(int number, std::string_view text) { print(number, text, true); }
+  // Closing a number that is not open does nothing.
+  void close(int number);
+  void close_all();
+  bool is_open(int number) const;
+
+ private:
+  OpenFile& input_file(int number, int wrong_mode_error);
+  OpenFile& append_file(int number);
+
+  std::array<std::unique_ptr<OpenFile>, kLastFileNumber + 1> files_;
+};
+
+}  // namespace ombrelix::platform

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/services.h"
+
+namespace ombrelix::run {
+
+// Where every error of a run ends up once the trap is armed. Error 76 (no store folder) shows
+// the disclaimer and, on any key but Escape, runs the first-run setup; any other number shows
+// the abort message for 10 seconds. When it returns, the program ends. An error raised in
+// here is not caught again.
+void enter_error_trap(platform::Services& services, int error_number);
+
+}  // namespace ombrelix::run
