@@ -1,0 +1,7 @@
+#include "console/title_screen.h"
+
+namespace ombrelix::console {
+
+void show_title_screen(platform::Services&) {}
+
+}  // namespace ombrelix::console

@@ -1,0 +1,91 @@
+#include "platform/drive.h"
+
+#include <cstdlib>
+#include <system_error>
+#include <vector>
+
+namespace ombrelix::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+char fold_case(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool same_name(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (fold_case(a[i]) != fold_case(b[i])) return false;
+  }
+  return true;
+}
+
+// The components of a DOS path below the drive's root: drive letter dropped, backslashes and
+// slashes as separators, empty components (repeated separators) and "." skipped, ".." taking
+// one component back but never above the root.
+std::vector<std::string> components_of(std::string_view dos_path) {
+  if (dos_path.size() >= 2 && dos_path[1] == ':') dos_path.remove_prefix(2);
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (start <= dos_path.size()) {
+    std::size_t end = dos_path.find_first_of("\\/", start);
+    if (end == std::string_view::npos) end = dos_path.size();
+    const std::string_view part = dos_path.substr(start, end - start);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.emplace_back(part);
+    }
+    start = end + 1;
+  }
+  return parts;
+}
+
+// The on-disk spelling of `name` inside `folder`, when an entry matches it without regard to
+// case. An exact match wins over a case-folded one.
+std::optional<std::string> find_entry(const fs::path& folder, const std::string& name) {
+  std::error_code error;
+  if (fs::exists(folder / name, error)) return name;
+  std::optional<std::string> found;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    const std::string entry = it->path().filename().string();
+    if (same_name(entry, name)) {
+      found = entry;
+      break;
+    }
+  }
+  return found;
+}
+
+}  // namespace
+
+Drive::Drive(fs::path root) : root_(std::move(root)) {}
+
+Drive Drive::from_environment() {
+  const char* configured = std::getenv(kEnvironmentVariable);
+  if (configured != nullptr && *configured != '\0') return Drive(fs::path(configured));
+  std::error_code error;
+  return Drive(fs::current_path(error));
+}
+
+bool Drive::has_windows_folder() const {
+  std::error_code error;
+  return fs::is_directory(resolve("c:\\windows"), error);
+}
+
+fs::path Drive::resolve(std::string_view dos_path) const {
+  fs::path host = root_;
+  bool exists = true;
+  for (const std::string& part : components_of(dos_path)) {
+    if (exists) {
+      if (const auto entry = find_entry(host, part)) {
+        host /= *entry;
+        continue;
+      }
+      exists = false;
+    }
+    host /= part;
+  }
+  return host;
+}
+
+}  // namespace ombrelix::platform

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace ombrelix::platform::registry {
+
+// A hive file that cannot be read: missing, truncated, looping or pointing out of range.
+// The message says which file and what is wrong with it, for the screen.
+class HiveError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Writes the whole registry as REGEDIT4 text with CR LF line ends: HKEY_LOCAL_MACHINE from
+// system_dat, then HKEY_USERS from user_dat. Throws HiveError before writing anything when
+// either hive is unusable.
+void export_registry(const std::filesystem::path& system_dat,
+                     const std::filesystem::path& user_dat, std::ostream& out);
+
+// The data of a string value of a hive, looked up by key path ("SOFTWARE\Microsoft\...",
+// without the root name) and value name, both without regard to case. nullopt when the
+// hive, key or value is missing or unusable.
+std::optional<std::string> find_string_value(const std::filesystem::path& hive,
+                                             std::string_view key_path,
+                                             std::string_view value_name);
+
+}  // namespace ombrelix::platform::registry
