@@ -1,6 +1,7 @@
 #include "platform/terminal/renderer.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/cp437.h"
 #include "platform/terminal/ascii_stand_in.h"
@@ -137,12 +138,22 @@ void Renderer::move_to(std::string& out, int row, int column) {
 }
 
 std::string Renderer::notice() const {
+  // On a terminal narrower than the notice, the notice breaks after its semicolon.
   const std::string text = too_small_notice(size_);
-  const int row = std::max(1, (size_.rows + 1) / 2);
-  const int free_columns = size_.columns - static_cast<int>(text.size());
-  const int column = std::max(1, free_columns / 2 + 1);
-  const std::size_t room = static_cast<std::size_t>(std::max(0, size_.columns - column + 1));
-  return std::string(kResetAndClear) + cursor_position(row, column) + text.substr(0, room);
+  std::vector<std::string> lines{text};
+  if (static_cast<int>(text.size()) > size_.columns) {
+    const std::size_t split = text.find("; ");
+    lines = {text.substr(0, split + 1), text.substr(split + 2)};
+  }
+  std::string out = kResetAndClear;
+  const int first_row = std::max(1, (size_.rows - static_cast<int>(lines.size())) / 2 + 1);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const int free_columns = size_.columns - static_cast<int>(lines[i].size());
+    const int column = std::max(1, free_columns / 2 + 1);
+    const auto room = static_cast<std::size_t>(std::max(0, size_.columns - column + 1));
+    out += cursor_position(first_row + static_cast<int>(i), column) + lines[i].substr(0, room);
+  }
+  return out;
 }
 
 }  // namespace ombrelix::platform::terminal

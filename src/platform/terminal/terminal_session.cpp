@@ -13,8 +13,9 @@
 namespace ombrelix::platform::terminal {
 namespace {
 
-// Reset colours and modes, autowrap and cursor on, cursor to the line below the screen.
-constexpr char kLeaveSequence[] = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[25;1H\r\n";
+// Reset colours and modes, autowrap and cursor on, cursor to the line below the screen (the
+// cursor is in column 1 already, so a bare line feed does, whatever the output settings).
+constexpr char kLeaveSequence[] = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[25;1H\n";
 constexpr char kEnterSequence[] = "\x1b[?7l";
 constexpr int kLeaveWriteAttempts = 20;
 constexpr int kLeaveWriteWaitMs = 50;
