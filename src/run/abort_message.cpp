@@ -1,0 +1,29 @@
+#include "run/abort_message.h"
+
+#include <string>
+
+#include "console/glyphs.h"
+#include "console/panels.h"
+
+namespace ombrelix::run {
+namespace {
+
+constexpr int kMessageRow = 10;
+constexpr int kMessageColumn = 24;
+constexpr int kMessageColour = 11;
+constexpr int kShownSeconds = 10;
+
+}  // namespace
+
+void show_abort_message(platform::Services& services, int error_number) {
+  console::inner_panel_clear(services);
+  console::scan_panel(services);
+  services.move_cursor(kMessageRow, kMessageColumn);
+  services.set_colour(kMessageColour, 0);
+  services.print(std::string("Program aborted. Error n") + console::kDegree, false);
+  services.print_number(error_number, false);
+  services.print("detected");
+  services.pause(kShownSeconds);
+}
+
+}  // namespace ombrelix::run

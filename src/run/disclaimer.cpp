@@ -1,0 +1,47 @@
+#include "run/disclaimer.h"
+
+#include <array>
+#include <string_view>
+
+#include "console/panels.h"
+#include "platform/key.h"
+
+namespace ombrelix::run {
+namespace {
+
+struct DisclaimerLine {
+  int row;
+  int column;
+  int colour;
+  std::string_view text;
+};
+
+constexpr int kHeading = 11;
+constexpr int kBody = 2;
+
+constexpr std::array<DisclaimerLine, 10> kDisclaimer = {{
+    {6, 10, kHeading, "                           DISCLAIMER"},
+    {8, 9, kBody, " THIS SOFTWARE AND ACCOMPANYING WRITTEN MATERIALS ARE PROVIDED"},
+    {9, 9, kBody, " ''AS IS'' WITHOUT WARRANTY OF ANY KIND. THE AUTHOR WILL NOT BE"},
+    {10, 9, kBody, " LIABLE FOR ANY SPECIAL, INCIDENTAL, CONSEQUENTIAL,INDIRECT OR"},
+    {11, 9, kBody, " SIMILAR DAMAGES DUE TO LOSS OF DATA OR ANY OTHER REASON."},
+    {12, 9, kBody, " THE PERSON USING THIS SOFTWARE BEARS ALL THE RISK AS TO THE"},
+    {13, 9, kBody, " QUALITY AND PERFORMANCE OF THE SOFTWARE."},
+    {15, 9, kBody, " USE OF THIS PROGRAM CONSTITUTES AGREEMENT ON THE PART OF THE"},
+    {16, 9, kBody, " USER TO THIS DISCLAIMER."},
+    {19, 9, kHeading, " PRESS ANY KEY TO START PROGRAM, PRESS ESCAPE TO QUIT."},
+}};
+
+}  // namespace
+
+bool disclaimer_accepted(platform::Services& services) {
+  console::inner_panel_clear(services);
+  for (const DisclaimerLine& line : kDisclaimer) {
+    console::draw(services, line.colour, 0, line.row, line.column, line.text);
+  }
+  // Read key gives character 0 for a function or cursor key, so only Escape itself quits.
+  const std::string answer = services.read_key();
+  return answer != std::string(1, static_cast<char>(platform::kEscape));
+}
+
+}  // namespace ombrelix::run
