@@ -91,6 +91,7 @@ TEST_F(TextFilesErrorTest, MissingFileOrFolderAndThingsThatAreNotFiles) {
   const auto plain = folder_.write("plain.txt", "");
   std::filesystem::create_directory(folder_ / "sub");
   ASSERT_EQ(::mkfifo((folder_ / "pipe").c_str(), 0666), 0);
+  std::filesystem::create_symlink(folder_ / "sub" / "target.txt", folder_ / "dangling");
   const struct {
     const char* name;
     std::filesystem::path path;
@@ -104,6 +105,7 @@ TEST_F(TextFilesErrorTest, MissingFileOrFolderAndThingsThatAreNotFiles) {
       {"a folder", folder_ / "sub", kPathFileAccessError, kPathFileAccessError},
       {"a FIFO", folder_ / "pipe", kPathFileAccessError, kPathFileAccessError},
       {"a device", "/dev/null", kPathFileAccessError, kPathFileAccessError},
+      {"a dangling link", folder_ / "dangling", kFileNotFound, kPathFileAccessError},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(error_of([&] { files_.open(c.path, FileMode::input, 1); }), c.input) << c.name;
@@ -113,6 +115,7 @@ TEST_F(TextFilesErrorTest, MissingFileOrFolderAndThingsThatAreNotFiles) {
   }
   EXPECT_TRUE(std::filesystem::exists(folder_ / "missing.txt")) << "append created it";
   EXPECT_FALSE(std::filesystem::exists(folder_ / "gone"));
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "sub" / "target.txt"));
 }
 
 TEST_F(TextFilesErrorTest, RefusedAccess) {
