@@ -42,8 +42,10 @@ void TestDevice::press_during_pause(int pause_index, std::optional<Key> key) {
   pause_presses_.emplace_back(pause_index, key);
 }
 
-void TestDevice::present(const ScreenModel&, bool) {
+void TestDevice::present(const ScreenModel&, bool urgent) {
   ++presents_;
+  if (urgent)
+    ++urgent_presents_;
 }
 
 std::optional<Key> TestDevice::take_key() {
