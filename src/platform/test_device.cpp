@@ -54,6 +54,7 @@ std::optional<Key> TestDevice::take_key() {
     return std::nullopt;
   const Key key = queue_.front();
   queue_.pop_front();
+  starved_idles_ = 0;
   return key;
 }
 
