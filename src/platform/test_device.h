@@ -14,7 +14,8 @@ namespace ombrelix::platform {
 // script at moments of a virtual clock, and pauses take no time.
 //
 // Virtual time only moves in pause, idle and wait_for_key. A scripted key arrives when the
-// virtual clock reaches its moment; the key of a pause that it ends stays queued.
+// virtual clock reaches its moment; the key of a pause that it ends stays queued. A press
+// at the very moment a pause begins counts as waiting before it and does not end it.
 class TestDevice : public Device {
  public:
   // Thrown when the program waits for a key that no script will ever deliver, so a test

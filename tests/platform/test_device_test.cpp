@@ -15,6 +15,7 @@ TEST(TestDeviceTest, PauseRunsToItsDeadlineOrToTheFirstPressInside) {
     double elapsed_after_pause;
     std::size_t queued_after_pause;
   } cases[] = {
+      {"press as the pause begins is already waiting", 0.0, 3.0, 1},
       {"press inside the pause ends it", 1.25, 1.25, 1},
       {"press at the deadline ends it there", 3.0, 3.0, 1},
       {"press after the deadline waits its moment", 4.0, 3.0, 0},
