@@ -1,0 +1,96 @@
+#include "platform/registry/regedit4_format.h"
+
+namespace ombrelix::platform::registry {
+namespace {
+
+constexpr std::uint32_t kTypeString = 1;
+constexpr std::uint32_t kTypeBinary = 3;
+constexpr std::uint32_t kTypeDword = 4;
+constexpr std::size_t kWrapAt = 77;
+constexpr std::string_view kContinuation = "\\\r\n  ";
+constexpr char kHexDigits[] = "0123456789abcdef";
+
+void append_escaped(std::string& out, std::string_view text) {
+  out.push_back('"');
+  for (const char c : text) {
+    if (c == '\\' || c == '"') {
+      out.push_back('\\');
+    }
+    out.push_back(c);
+  }
+  out.push_back('"');
+}
+
+void append_hex_number(std::string& out, std::uint32_t number, int min_digits) {
+  char digits[8];
+  int count = 0;
+  do {
+    digits[count++] = kHexDigits[number & 0xF];
+    number >>= 4;
+  } while (number != 0 || count < min_digits);
+  while (count > 0) {
+    out.push_back(digits[--count]);
+  }
+}
+
+std::uint32_t little_endian_u32(std::string_view data) {
+  std::uint32_t number = 0;
+  for (int i = 3; i >= 0; --i) {
+    number = (number << 8) | static_cast<unsigned char>(data[i]);
+  }
+  return number;
+}
+
+void append_hex_list(std::string& out, std::string_view data, std::size_t line_length) {
+  for (std::size_t i = 0; i < data.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(data[i]);
+    out.push_back(kHexDigits[byte >> 4]);
+    out.push_back(kHexDigits[byte & 0xF]);
+    if (i + 1 == data.size()) {
+      break;
+    }
+    out.push_back(',');
+    line_length += 3;
+    if (line_length >= kWrapAt) {
+      out.append(kContinuation);
+      line_length = 2;
+    }
+  }
+}
+
+}  // namespace
+
+void append_key_lines(std::string& out, std::string_view path) {
+  out.append("\r\n[");
+  out.append(path);
+  out.append("]\r\n");
+}
+
+void append_value_line(std::string& out, std::string_view name, std::uint32_t type,
+                       std::string_view data) {
+  const std::size_t line_start = out.size();
+  if (name.empty()) {
+    out.push_back('@');
+  } else {
+    append_escaped(out, name);
+  }
+  out.push_back('=');
+  if (type == kTypeString) {
+    append_escaped(out, data.substr(0, data.find('\0')));
+  } else if (type == kTypeDword && data.size() == 4) {
+    out.append("dword:");
+    append_hex_number(out, little_endian_u32(data), 8);
+  } else {
+    if (type == kTypeBinary) {
+      out.append("hex:");
+    } else {
+      out.append("hex(");
+      append_hex_number(out, type, 1);
+      out.append("):");
+    }
+    append_hex_list(out, data, out.size() - line_start);
+  }
+  out.append("\r\n");
+}
+
+}  // namespace ombrelix::platform::registry

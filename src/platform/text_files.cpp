@@ -1,0 +1,373 @@
+#include "platform/text_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <optional>
+#include <utility>
+
+#include "platform/errno_map.h"
+#include "platform/error.h"
+
+namespace ombrelix::platform {
+namespace {
+
+constexpr char kCarriageReturn = '\r';
+constexpr char kLineFeed = '\n';
+constexpr char kNul = '\0';
+constexpr char kCtrlZ = '\x1a';
+constexpr std::string_view kLineEnd = "\r\n";
+
+// The longest text the program handles; a longer line comes back in pieces of this length.
+constexpr std::size_t kLongestText = 32767;
+
+// How far back from the end an open for append looks for the Ctrl-Z that ends the text.
+constexpr off_t kCtrlZWindow = 128;
+
+constexpr mode_t kNewFileMode = 0666;
+
+bool valid_number(int number) {
+  return number >= kFirstFileNumber && number <= kLastFileNumber;
+}
+
+[[noreturn]] void raise_for(FileOperation operation, int host_errno,
+                            const std::filesystem::path& path) {
+  throw Error(error_number_for(operation, host_errno, path));
+}
+
+// Only regular files are text files: a folder, FIFO, socket or device is refused before it
+// is opened where it can be seen, and again on the opened handle, so that nothing waits on
+// a FIFO or touches a device.
+bool is_regular(const struct stat& info) {
+  return S_ISREG(info.st_mode);
+}
+
+void refuse_if_present_and_odd(const std::filesystem::path& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0 && !is_regular(info))
+    throw Error(kPathFileAccessError);
+}
+
+// The handle of a file that passed the open; it is closed on every way out of the open.
+class Handle {
+ public:
+  explicit Handle(int fd) : fd_(fd) {}
+  ~Handle() {
+    if (fd_ >= 0)
+      ::close(fd_);
+  }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  int get() const { return fd_; }
+  int release() { return std::exchange(fd_, -1); }
+
+ private:
+  int fd_;
+};
+
+// The opened handle's identity; it also finishes the open: anything but a regular file is
+// refused, and reads and writes block again as for any disk file.
+struct stat checked_identity(const Handle& handle) {
+  struct stat info {};
+  if (::fstat(handle.get(), &info) != 0 || !is_regular(info))
+    throw Error(kPathFileAccessError);
+  const int flags = ::fcntl(handle.get(), F_GETFL);
+  if (flags >= 0)
+    ::fcntl(handle.get(), F_SETFL, flags & ~O_NONBLOCK);
+  return info;
+}
+
+constexpr int kOpenFlags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+
+int open_for_input(const std::filesystem::path& path) {
+  refuse_if_present_and_odd(path);
+  const int fd = ::open(path.c_str(), O_RDONLY | kOpenFlags);
+  if (fd < 0)
+    raise_for(FileOperation::open_input, errno, path);
+  return fd;
+}
+
+// Opens for reading and writing, creating the file when it is missing and its folder is
+// there. A file that can be opened only for writing is refused access like any other
+// refusal, so it needs no open of its own.
+int open_for_append(const std::filesystem::path& path) {
+  refuse_if_present_and_odd(path);
+  int fd = ::open(path.c_str(), O_RDWR | kOpenFlags);
+  if (fd >= 0)
+    return fd;
+  if (errno != ENOENT || !folder_of_exists(path))
+    raise_for(FileOperation::open_append, errno, path);
+  fd = ::open(path.c_str(), O_RDWR | O_CREAT | kOpenFlags, kNewFileMode);
+  if (fd < 0)
+    raise_for(FileOperation::create_append, errno, path);
+  return fd;
+}
+
+// Where appending starts: at the first Ctrl-Z among the last 128 bytes, else at the end.
+off_t append_position(int fd, off_t size, const std::filesystem::path& path) {
+  if (size == 0)
+    return 0;
+  const off_t start = std::max<off_t>(0, size - kCtrlZWindow);
+  char tail[kCtrlZWindow];
+  const ssize_t got = ::pread(fd, tail, static_cast<std::size_t>(size - start), start);
+  if (got < 0)
+    raise_for(FileOperation::read_in, errno, path);
+  const char* ctrl_z = std::find(tail, tail + got, kCtrlZ);
+  return ctrl_z == tail + got ? size : start + (ctrl_z - tail);
+}
+
+}  // namespace
+
+// One entry of the open-file table: the handle, its mode, the identity of the file (to
+// refuse a second open for append of it) and its 512-byte buffer.
+class OpenFile {
+ public:
+  OpenFile(int fd, FileMode mode, const struct stat& identity, std::filesystem::path path)
+      : fd_(fd),
+        mode_(mode),
+        device_(identity.st_dev),
+        inode_(identity.st_ino),
+        path_(std::move(path)) {}
+  ~OpenFile() {
+    if (fd_ < 0)
+      return;
+    try {
+      write_out();
+    } catch (const Error&) {
+      // Nothing can be reported from here; close() is the way that reports.
+    }
+    ::close(fd_);
+  }
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+
+  FileMode mode() const { return mode_; }
+  bool is_file(const struct stat& identity) const {
+    return device_ == identity.st_dev && inode_ == identity.st_ino;
+  }
+
+  // True at a Ctrl-Z or the physical end, whether met by a read or still ahead.
+  bool at_end() {
+    if (ended_)
+      return true;
+    const std::optional<char> next = peek_byte();
+    return !next || *next == kCtrlZ;
+  }
+
+  std::string read_line();
+  void append(std::string_view bytes);
+
+  // Writes out the buffer and closes the handle; the handle is closed even when the write
+  // fails, and the failure is then raised.
+  void close() {
+    const int fd = std::exchange(fd_, -1);
+    std::optional<Error> failure;
+    try {
+      write_out_to(fd);
+    } catch (const Error& error) {
+      failure = error;
+    }
+    ::close(fd);
+    if (failure)
+      throw *failure;
+  }
+
+ private:
+  std::optional<char> peek_byte() {
+    if (next_ == filled_ && !fill())
+      return std::nullopt;
+    return buffer_[next_];
+  }
+  std::optional<char> take_byte() {
+    const std::optional<char> byte = peek_byte();
+    if (byte)
+      ++next_;
+    return byte;
+  }
+  void untake_byte() { --next_; }
+
+  bool fill() {
+    if (physical_end_)
+      return false;
+    ssize_t got;
+    do {
+      got = ::read(fd_, buffer_.data(), buffer_.size());
+    } while (got < 0 && errno == EINTR);
+    if (got < 0)
+      raise_for(FileOperation::read_in, errno, path_);
+    next_ = 0;
+    filled_ = static_cast<std::size_t>(got);
+    physical_end_ = got == 0;
+    return got > 0;
+  }
+
+  void write_out() { write_out_to(fd_); }
+
+  // A partial write is not a failure: the rest follows. On a failure the bytes not yet
+  // written stay in the buffer, so that a later write-out (the close) can still save them.
+  void write_out_to(int fd) {
+    if (mode_ != FileMode::append)
+      return;
+    std::size_t written = 0;
+    while (written < filled_) {
+      const ssize_t put = ::write(fd, buffer_.data() + written, filled_ - written);
+      if (put < 0 && errno == EINTR)
+        continue;
+      if (put <= 0) {
+        const int host_errno = put < 0 ? errno : ENOSPC;
+        std::copy(buffer_.begin() + written, buffer_.begin() + filled_, buffer_.begin());
+        filled_ -= written;
+        raise_for(FileOperation::write_out, host_errno, path_);
+      }
+      written += static_cast<std::size_t>(put);
+    }
+    filled_ = 0;
+  }
+
+  int fd_;
+  FileMode mode_;
+  dev_t device_;
+  ino_t inode_;
+  std::filesystem::path path_;
+  std::array<char, kFileBufferSize> buffer_{};
+  std::size_t next_ = 0;    // input: the next byte to take; unused for append
+  std::size_t filled_ = 0;  // input: bytes read into the buffer; append: bytes waiting
+  bool physical_end_ = false;
+  bool ended_ = false;           // a Ctrl-Z or the physical end ended a line
+  bool piece_after_lf_ = false;  // the last piece of a long line ended with an LF
+};
+
+// A CR ends the line (with the LF right after it) unless it follows one or more LFs; an LF
+// is an ordinary character; NULs are dropped; a Ctrl-Z or the physical end ends the line and
+// the file. A line longer than the longest text is returned in pieces of that length, each
+// piece a line of its own, so nothing is lost.
+std::string OpenFile::read_line() {
+  std::string line;
+  bool after_lf = std::exchange(piece_after_lf_, false);
+  while (true) {
+    const std::optional<char> byte = take_byte();
+    if (!byte || *byte == kCtrlZ) {
+      ended_ = true;
+      return line;
+    }
+    if (*byte == kNul)
+      continue;
+    if (*byte == kCarriageReturn && !after_lf) {
+      if (peek_byte() == kLineFeed)
+        take_byte();
+      return line;
+    }
+    if (line.size() == kLongestText) {
+      untake_byte();
+      piece_after_lf_ = after_lf;
+      return line;
+    }
+    line.push_back(*byte);
+    after_lf = *byte == kLineFeed;
+  }
+}
+
+void OpenFile::append(std::string_view bytes) {
+  while (true) {
+    if (filled_ == buffer_.size())
+      write_out();
+    if (bytes.empty())
+      return;
+    const std::size_t room = std::min(buffer_.size() - filled_, bytes.size());
+    std::copy_n(bytes.begin(), room, buffer_.begin() + filled_);
+    filled_ += room;
+    bytes.remove_prefix(room);
+  }
+}
+
+TextFiles::TextFiles() = default;
+TextFiles::~TextFiles() = default;
+
+void TextFiles::open(const std::filesystem::path& host_path, FileMode mode, int number) {
+  if (!valid_number(number))
+    throw Error(kBadFileNameOrNumber);
+  if (files_[number])
+    throw Error(kFileAlreadyOpen);
+  Handle handle(mode == FileMode::input ? open_for_input(host_path) : open_for_append(host_path));
+  const struct stat identity = checked_identity(handle);
+  off_t start = 0;
+  if (mode == FileMode::append) {
+    for (const auto& file : files_) {
+      if (file && file->is_file(identity))
+        throw Error(kFileAlreadyOpen);
+    }
+    start = append_position(handle.get(), identity.st_size, host_path);
+    if (::lseek(handle.get(), start, SEEK_SET) < 0) {
+      raise_for(FileOperation::open_append, errno, host_path);
+    }
+  }
+  files_[number] = std::make_unique<OpenFile>(handle.release(), mode, identity, host_path);
+}
+
+std::string TextFiles::read_line(int number) {
+  OpenFile& file = input_file(number, kInputPastEndOfFile);
+  if (file.at_end())
+    throw Error(kInputPastEndOfFile);
+  return file.read_line();
+}
+
+bool TextFiles::at_end(int number) {
+  return input_file(number, kBadFileMode).at_end();
+}
+
+void TextFiles::print(int number, std::string_view text, bool end_line) {
+  OpenFile& file = append_file(number);
+  file.append(text);
+  if (end_line)
+    file.append(kLineEnd);
+}
+
+void TextFiles::close(int number) {
+  if (!is_open(number))
+    return;
+  std::unique_ptr<OpenFile> file = std::move(files_[number]);
+  file->close();
+}
+
+// Every file is closed, also after one of them failed to write out; the first failure is
+// raised once all are closed.
+void TextFiles::close_all() {
+  std::optional<Error> first_failure;
+  for (int number = kFirstFileNumber; number <= kLastFileNumber; ++number) {
+    try {
+      close(number);
+    } catch (const Error& error) {
+      if (!first_failure)
+        first_failure = error;
+    }
+  }
+  if (first_failure)
+    throw *first_failure;
+}
+
+bool TextFiles::is_open(int number) const {
+  return valid_number(number) && files_[number];
+}
+
+OpenFile& TextFiles::input_file(int number, int wrong_mode_error) {
+  if (!is_open(number))
+    throw Error(kBadFileNameOrNumber);
+  OpenFile& file = *files_[number];
+  if (file.mode() != FileMode::input)
+    throw Error(wrong_mode_error);
+  return file;
+}
+
+OpenFile& TextFiles::append_file(int number) {
+  if (!is_open(number))
+    throw Error(kBadFileNameOrNumber);
+  OpenFile& file = *files_[number];
+  if (file.mode() != FileMode::append)
+    throw Error(kBadFileMode);
+  return file;
+}
+
+}  // namespace ombrelix::platform
