@@ -14,7 +14,8 @@ namespace ombrelix::platform {
 // script at moments of a virtual clock, and pauses take no time.
 //
 // Virtual time only moves in pause, idle and wait_for_key. A scripted key arrives when the
-// virtual clock reaches its moment; the key of a pause that it ends stays queued.
+// virtual clock reaches its moment; the key of a pause that it ends stays queued. A press
+// at the very moment a pause begins counts as waiting before it and does not end it.
 class TestDevice : public Device {
  public:
   // Thrown when the program waits for a key that no script will ever deliver, so a test
@@ -25,8 +26,8 @@ class TestDevice : public Device {
   };
 
   struct ScriptedPress {
-    double at_seconds = 0;           // virtual time of the press
-    std::optional<Key> key;          // nullopt: a shift, control or alternate key alone
+    double at_seconds = 0;   // virtual time of the press
+    std::optional<Key> key;  // nullopt: a shift, control or alternate key alone
   };
 
   explicit TestDevice(LocalTime start = {});
@@ -54,6 +55,7 @@ class TestDevice : public Device {
   const std::vector<int>& pauses() const { return pauses_; }  // requested lengths, in order
   int bells() const { return bells_; }
   int presents() const { return presents_; }
+  int urgent_presents() const { return urgent_presents_; }
   std::size_t queued_keys() const { return queue_.size(); }
 
  private:
@@ -70,6 +72,7 @@ class TestDevice : public Device {
   std::uint64_t press_count_ = 0;
   int bells_ = 0;
   int presents_ = 0;
+  int urgent_presents_ = 0;
   int starved_idles_ = 0;
 };
 

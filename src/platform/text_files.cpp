@@ -92,7 +92,8 @@ int open_for_input(const std::filesystem::path& path) {
 
 // Opens for reading and writing, creating the file when it is missing and its folder is
 // there. A file that can be opened only for writing is refused access like any other
-// refusal, so it needs no open of its own.
+// refusal, so it needs no open of its own. The file is never created through a dangling
+// link, which could point anywhere.
 int open_for_append(const std::filesystem::path& path) {
   refuse_if_present_and_odd(path);
   int fd = ::open(path.c_str(), O_RDWR | kOpenFlags);
@@ -100,7 +101,7 @@ int open_for_append(const std::filesystem::path& path) {
     return fd;
   if (errno != ENOENT || !folder_of_exists(path))
     raise_for(FileOperation::open_append, errno, path);
-  fd = ::open(path.c_str(), O_RDWR | O_CREAT | kOpenFlags, kNewFileMode);
+  fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | kOpenFlags, kNewFileMode);
   if (fd < 0)
     raise_for(FileOperation::create_append, errno, path);
   return fd;

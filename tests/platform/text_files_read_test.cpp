@@ -55,6 +55,7 @@ TEST(TextFilesReadTest, ByteRules) {
       {"a CR after LFs is part of the line", "a\n\n\rb\r", {{"a\n\n\rb", true}}},
       {"only the first CR after an LF is kept", "a\n\r\rb", {{"a\n\r", false}, {"b", true}}},
       {"NULs are dropped", "\0a\0\0b\r\n"s, {{"ab", true}}},
+      {"a dropped NUL does not part an LF from its CR", "a\n\0\rb\r"s, {{"a\n\rb", true}}},
       {"a Ctrl-Z ends the line and the file",
        "ab\x1a"
        "cd\r\nef",

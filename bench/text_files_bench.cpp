@@ -1,0 +1,72 @@
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/text_files.h"
+
+namespace ombrelix::platform {
+namespace {
+
+// A scratch folder for one benchmark, removed afterwards.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "ombrelix-bench-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) != nullptr)
+      path_ = pattern;
+  }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// A directory listing of the size a full Windows\system folder gives: lines of about 40
+// characters ending in CR LF.
+std::filesystem::path write_listing(const std::filesystem::path& folder, int lines) {
+  const std::filesystem::path file = folder / "listing.txt";
+  std::ofstream out(file, std::ios::binary);
+  for (int i = 0; i < lines; ++i) {
+    out << "FILE" << i << "   DLL        12,345  01-09-00  10:04a\r\n";
+  }
+  return file;
+}
+
+void BM_ReadListing(benchmark::State& state) {
+  ScratchFolder folder;
+  const auto file = write_listing(folder.path(), static_cast<int>(state.range(0)));
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    TextFiles files;
+    files.open(file, FileMode::input, 1);
+    while (!files.at_end(1))
+      bytes += files.read_line(1).size() + 2;
+    files.close(1);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(bytes));
+}
+BENCHMARK(BM_ReadListing)->Arg(1000)->Arg(20000);
+
+// A log record: open for append, one line, close, as the findings logs are written.
+void BM_AppendRecord(benchmark::State& state) {
+  ScratchFolder folder;
+  const auto log = folder.path() / "log.txt";
+  TextFiles files;
+  for (auto _ : state) {
+    files.open(log, FileMode::append, 3);
+    files.write_line(3, "new\\changed ==> FILE1234 DLL        12,345  01-09-00  10:04a");
+    files.close(3);
+  }
+}
+BENCHMARK(BM_AppendRecord);
+
+}  // namespace
+}  // namespace ombrelix::platform

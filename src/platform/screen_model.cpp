@@ -1,0 +1,216 @@
+#include "platform/screen_model.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/cp437.h"
+#include "platform/error.h"
+
+namespace ombrelix::platform {
+namespace {
+
+constexpr int kPastRightEdge = kScreenColumns + 1;
+constexpr int kTabWidth = 8;
+constexpr int kLastForeground = 31;
+constexpr int kLastBackground = 15;
+constexpr int kBlinkFlag = 16;
+
+constexpr std::uint8_t kBell = 7;
+constexpr std::uint8_t kTab = 9;
+constexpr std::uint8_t kLineFeed = 10;
+constexpr std::uint8_t kHome = 11;
+constexpr std::uint8_t kFormFeed = 12;
+constexpr std::uint8_t kCarriageReturn = 13;
+constexpr std::uint8_t kCursorRight = 28;
+constexpr std::uint8_t kCursorLeft = 29;
+constexpr std::uint8_t kCursorUp = 30;
+constexpr std::uint8_t kCursorDown = 31;
+
+bool acts_instead_of_printing(std::uint8_t character) {
+  switch (character) {
+    case kBell:
+    case kTab:
+    case kLineFeed:
+    case kHome:
+    case kFormFeed:
+    case kCarriageReturn:
+    case kCursorRight:
+    case kCursorLeft:
+    case kCursorUp:
+    case kCursorDown:
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::size_t cell_index(int row, int column) {
+  return static_cast<std::size_t>((row - 1) * kScreenColumns + (column - 1));
+}
+
+bool on_screen(int row, int column) {
+  return row >= 1 && row <= kScreenRows && column >= 1 && column <= kScreenColumns;
+}
+
+}  // namespace
+
+ScreenModel::ScreenModel() = default;
+
+const Cell& ScreenModel::cell(int row, int column) const {
+  if (!on_screen(row, column))
+    throw std::out_of_range("screen cell outside 25 x 80");
+  return cells_[cell_index(row, column)];
+}
+
+Cell& ScreenModel::mutable_cell(int row, int column) {
+  return cells_[cell_index(row, column)];
+}
+
+void ScreenModel::set_colour(int foreground, int background) {
+  if (foreground < 0 || foreground > kLastForeground || background < 0 ||
+      background > kLastBackground) {
+    throw Error(kIllegalFunctionCall);
+  }
+  colour_.foreground = static_cast<std::uint8_t>(foreground & 0x0F);
+  colour_.background = static_cast<std::uint8_t>(background & 0x07);
+  colour_.blink = (foreground & kBlinkFlag) != 0;
+  ++version_;
+}
+
+void ScreenModel::move_cursor(int row, int column) {
+  if (!on_screen(row, column))
+    throw Error(kIllegalFunctionCall);
+  cursor_row_ = row;
+  cursor_column_ = column;
+  ++version_;
+}
+
+void ScreenModel::print(std::string_view text, bool end_line) {
+  const int room = kPastRightEdge - cursor_column_;
+  if (static_cast<int>(text.size()) > room && cursor_column_ != 1)
+    line_end();
+  for (const char character : text) {
+    const auto byte = static_cast<std::uint8_t>(character);
+    if (acts_instead_of_printing(byte)) {
+      act_on_control(byte);
+    } else {
+      write_glyph(byte);
+    }
+  }
+  if (end_line)
+    line_end();
+}
+
+void ScreenModel::write_glyph(std::uint8_t glyph) {
+  if (cursor_column_ == kPastRightEdge)
+    line_end();
+  mutable_cell(cursor_row_, cursor_column_) = Cell{glyph, colour_};
+  ++cursor_column_;
+  ++version_;
+}
+
+void ScreenModel::line_end() {
+  if (cursor_row_ >= kScrollRows) {
+    scroll_up();
+    cursor_row_ = kScrollRows;
+  } else {
+    ++cursor_row_;
+  }
+  cursor_column_ = 1;
+  ++version_;
+}
+
+void ScreenModel::scroll_up() {
+  for (int row = 1; row < kScrollRows; ++row) {
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      mutable_cell(row, column) = mutable_cell(row + 1, column);
+    }
+  }
+  for (int column = 1; column <= kScreenColumns; ++column) {
+    mutable_cell(kScrollRows, column) = Cell{' ', colour_};
+  }
+}
+
+void ScreenModel::act_on_control(std::uint8_t character) {
+  switch (character) {
+    case kBell:
+      ++bells_;
+      return;
+    case kTab:
+      // A tab writes blanks, so at least one blank lands even in column 80.
+      do {
+        write_glyph(' ');
+      } while ((cursor_column_ - 1) % kTabWidth != 0);
+      return;
+    case kLineFeed:
+    case kCarriageReturn:
+      line_end();
+      return;
+    case kHome:
+      cursor_row_ = 1;
+      cursor_column_ = 1;
+      break;
+    case kFormFeed:
+      for (int row = 1; row <= kScrollRows; ++row) {
+        for (int column = 1; column <= kScreenColumns; ++column) {
+          mutable_cell(row, column) = Cell{' ', colour_};
+        }
+      }
+      cursor_row_ = 1;
+      cursor_column_ = 1;
+      break;
+    case kCursorRight:
+      if (cursor_column_ < kScreenColumns) {
+        ++cursor_column_;
+      } else if (cursor_row_ < kScrollRows) {
+        ++cursor_row_;
+        cursor_column_ = 1;
+      }
+      break;
+    case kCursorLeft:
+      if (cursor_column_ > 1) {
+        cursor_column_ = std::min(cursor_column_ - 1, kScreenColumns);
+      } else if (cursor_row_ > 1) {
+        --cursor_row_;
+        cursor_column_ = kScreenColumns;
+      }
+      break;
+    case kCursorUp:
+      if (cursor_row_ > 1)
+        --cursor_row_;
+      break;
+    case kCursorDown:
+      if (cursor_row_ < kScrollRows)
+        ++cursor_row_;
+      break;
+    default:
+      return;
+  }
+  ++version_;
+}
+
+void ScreenModel::clear() {
+  cells_.fill(Cell{' ', colour_});
+  cursor_row_ = 1;
+  cursor_column_ = 1;
+  ++version_;
+}
+
+int ScreenModel::take_bells() {
+  const int rung = bells_;
+  bells_ = 0;
+  return rung;
+}
+
+std::string ScreenModel::dump_text() const {
+  std::string text;
+  for (int row = 1; row <= kScreenRows; ++row) {
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      text += cp437_to_utf8(cell(row, column).glyph);
+    }
+    text += '\n';
+  }
+  return text;
+}
+
+}  // namespace ombrelix::platform

@@ -1,0 +1,112 @@
+#include <cstdio>
+#include <new>
+
+#include "platform/error.h"
+#include "platform/services.h"
+
+namespace ombrelix::platform {
+namespace {
+
+constexpr int kHundredthsToRoundUp = 50;
+constexpr int kSecondsPerMinute = 60;
+constexpr int kMinutesPerHour = 60;
+constexpr int kHoursPerDay = 24;
+
+std::string two_digits_joined(int first, int second, int third, char separator) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d%c%02d%c%02d", first, separator, second, separator, third);
+  return text;
+}
+
+}  // namespace
+
+Services::Services(Device& device, Drive& drive, CommandRunner& runner)
+    : device_(device), drive_(drive), runner_(runner) {}
+
+void Services::show(bool urgent) {
+  device_.present(screen_, urgent);
+  for (int bells = screen_.take_bells(); bells > 0; --bells)
+    device_.bell();
+}
+
+void Services::set_colour(int foreground, int background) {
+  screen_.set_colour(foreground, background);
+  show(false);
+}
+
+void Services::move_cursor(int row, int column) {
+  screen_.move_cursor(row, column);
+  show(false);
+}
+
+void Services::print(std::string_view text, bool end_line) {
+  screen_.print(text, end_line);
+  show(false);
+}
+
+void Services::print_number(double value, bool end_line) {
+  print(number_form(value), end_line);
+}
+
+void Services::clear_screen() {
+  screen_.clear();
+  show(false);
+}
+
+std::string Services::poll_key() {
+  show(true);
+  const auto key = device_.take_key();
+  if (!key) {
+    device_.idle();
+    return "";
+  }
+  return poll_text(*key);
+}
+
+std::string Services::read_key() {
+  show(true);
+  for (;;) {
+    if (const auto key = device_.take_key()) {
+      return key->extended ? std::string(1, '\0')
+                           : std::string(1, static_cast<char>(key->character));
+    }
+    device_.wait_for_key();
+  }
+}
+
+void Services::pause(int seconds) {
+  show(true);
+  device_.pause(seconds);
+}
+
+std::string Services::date_text() {
+  const LocalTime now = device_.now();
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d-%02d-%04d", now.month, now.day, now.year);
+  return text;
+}
+
+std::string Services::time_text() {
+  const LocalTime now = device_.now();
+  int second = now.second + (now.hundredths >= kHundredthsToRoundUp ? 1 : 0);
+  int minute = now.minute + second / kSecondsPerMinute;
+  second %= kSecondsPerMinute;
+  int hour = now.hour + minute / kMinutesPerHour;
+  minute %= kMinutesPerHour;
+  hour %= kHoursPerDay;
+  return two_digits_joined(hour, minute, second, ':');
+}
+
+void Services::run_command(std::string_view command_line) {
+  if (command_line.size() > kLongestCommandLine)
+    throw Error(kIllegalFunctionCall);
+  show(true);
+  const LineSink to_screen = [this](std::string_view line) { print(line, true); };
+  try {
+    runner_.run(command_line, to_screen);
+  } catch (const std::bad_alloc&) {
+    throw Error(kOutOfMemory);
+  }
+}
+
+}  // namespace ombrelix::platform

@@ -1,0 +1,289 @@
+#include "platform/screen_model.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "platform/error.h"
+
+namespace ombrelix::platform {
+namespace {
+
+std::string row_text(const ScreenModel& screen, int row) {
+  std::string text;
+  for (int column = 1; column <= kScreenColumns; ++column) {
+    text += static_cast<char>(screen.cell(row, column).glyph);
+  }
+  return text;
+}
+
+std::string padded(std::string text) {
+  text.resize(kScreenColumns, ' ');
+  return text;
+}
+
+// Every row 1-25 starts with its own letter, so a scroll shows which rows moved.
+void label_rows(ScreenModel& screen) {
+  for (int row = 1; row <= kScreenRows; ++row) {
+    screen.move_cursor(row, 1);
+    screen.print(std::string(1, static_cast<char>('A' + row - 1)), false);
+  }
+}
+
+struct Position {
+  int row;
+  int column;
+};
+
+TEST(ScreenModelPrintTest, PlacesTextByTheFitTest) {
+  const struct {
+    const char* name;
+    Position start;
+    std::size_t length;
+    bool end_line;
+    Position first_glyph;
+    Position cursor;
+  } cases[] = {
+      {"80 chars from column 1 with end line", {23, 1}, 80, true, {23, 1}, {24, 1}},
+      {"80 chars from column 1 without end line", {23, 1}, 80, false, {23, 1}, {23, 81}},
+      {"30 chars at column 60 move first", {5, 60}, 30, false, {6, 1}, {6, 31}},
+      {"21 chars at column 60 fit exactly", {5, 60}, 21, false, {5, 60}, {5, 81}},
+      {"22 chars at column 60 do not", {5, 60}, 22, true, {6, 1}, {7, 1}},
+      {"longer than a row from column 1 wraps", {3, 1}, 100, false, {3, 1}, {4, 21}},
+      {"empty text with end line", {3, 40}, 0, true, {3, 40}, {4, 1}},
+      {"on row 25 a fitting text stays there", {25, 1}, 10, false, {25, 1}, {25, 11}},
+  };
+  for (const auto& c : cases) {
+    ScreenModel screen;
+    screen.move_cursor(c.start.row, c.start.column);
+    screen.print(std::string(c.length, 'x'), c.end_line);
+    EXPECT_EQ(screen.cursor_row(), c.cursor.row) << c.name;
+    EXPECT_EQ(screen.cursor_column(), c.cursor.column) << c.name;
+    if (c.length > 0) {
+      EXPECT_EQ(screen.cell(c.first_glyph.row, c.first_glyph.column).glyph, 'x') << c.name;
+    }
+  }
+}
+
+TEST(ScreenModelPrintTest, EightyCharactersOnRow23DoNotScroll) {
+  ScreenModel screen;
+  label_rows(screen);
+  screen.move_cursor(23, 1);
+  screen.print(std::string(80, '#'), true);
+  EXPECT_EQ(row_text(screen, 1), padded("A"));
+  EXPECT_EQ(row_text(screen, 23), std::string(80, '#'));
+  EXPECT_EQ(row_text(screen, 24), padded("X"));
+}
+
+TEST(ScreenModelPrintTest, ColumnEightyOneResolvesOnTheNextCharacter) {
+  ScreenModel screen;
+  screen.move_cursor(10, 80);
+  screen.print("A", false);
+  EXPECT_EQ(screen.cursor_row(), 10);
+  EXPECT_EQ(screen.cursor_column(), 81);
+  screen.print("B", false);
+  EXPECT_EQ(screen.cell(10, 80).glyph, 'A');
+  EXPECT_EQ(screen.cell(11, 1).glyph, 'B');
+  EXPECT_EQ(screen.cursor_row(), 11);
+  EXPECT_EQ(screen.cursor_column(), 2);
+}
+
+TEST(ScreenModelPrintTest, LineEndOnRow24Or25ScrollsRowsOneTo24) {
+  for (const int row : {24, 25}) {
+    ScreenModel screen;
+    label_rows(screen);
+    screen.set_colour(15, 1);
+    screen.move_cursor(row, 5);
+    screen.line_end();
+    EXPECT_EQ(row_text(screen, 1), padded("B")) << row;
+    EXPECT_EQ(row_text(screen, 23), padded("X")) << row;
+    EXPECT_EQ(row_text(screen, 24), padded("")) << row;
+    EXPECT_EQ(screen.cell(24, 1).attribute, (Attribute{15, 1, false})) << row;
+    EXPECT_EQ(row_text(screen, 25), padded("Y")) << row;
+    EXPECT_EQ(screen.cursor_row(), 24) << row;
+    EXPECT_EQ(screen.cursor_column(), 1) << row;
+  }
+}
+
+TEST(ScreenModelPrintTest, WritesInTheCurrentColour) {
+  ScreenModel screen;
+  screen.set_colour(14, 4);
+  screen.print("hi", false);
+  EXPECT_EQ(screen.cell(1, 1), (Cell{'h', Attribute{14, 4, false}}));
+  EXPECT_EQ(screen.cell(1, 3), (Cell{' ', Attribute{7, 0, false}}));
+}
+
+TEST(ScreenModelControlTest, ControlCharactersActInsteadOfPrinting) {
+  const struct {
+    const char* name;
+    Position start;
+    std::string text;
+    Position cursor;
+  } cases[] = {
+      {"bell", {5, 10}, "\a", {5, 10}},
+      {"tab from column 1", {5, 1}, "\t", {5, 9}},
+      {"tab from column 5", {5, 5}, "\t", {5, 9}},
+      {"tab from a tab stop writes a full tab", {5, 9}, "\t", {5, 17}},
+      {"tab from column 80", {5, 80}, "\t", {5, 81}},
+      {"line feed", {5, 10}, "\n", {6, 1}},
+      {"carriage return", {5, 10}, "\r", {6, 1}},
+      {"home", {5, 10}, "\v", {1, 1}},
+      {"right", {5, 10}, "\x1c", {5, 11}},
+      {"right from column 80", {5, 80}, "\x1c", {6, 1}},
+      {"right from column 80 of row 24", {24, 80}, "\x1c", {24, 80}},
+      {"left", {5, 10}, "\x1d", {5, 9}},
+      {"left from column 1", {5, 1}, "\x1d", {4, 80}},
+      {"left from column 1 of row 1", {1, 1}, "\x1d", {1, 1}},
+      {"up", {5, 10}, "\x1e", {4, 10}},
+      {"up from row 1", {1, 10}, "\x1e", {1, 10}},
+      {"down", {5, 10}, "\x1f", {6, 10}},
+      {"down from row 24", {24, 10}, "\x1f", {24, 10}},
+      {"other codes below 32 are glyphs", {5, 10}, "\x01\x1b\x08", {5, 13}},
+  };
+  for (const auto& c : cases) {
+    ScreenModel screen;
+    screen.move_cursor(c.start.row, c.start.column);
+    screen.print(c.text, false);
+    EXPECT_EQ(screen.cursor_row(), c.cursor.row) << c.name;
+    EXPECT_EQ(screen.cursor_column(), c.cursor.column) << c.name;
+  }
+}
+
+TEST(ScreenModelControlTest, OnlyTabAndOtherGlyphsReachTheCells) {
+  ScreenModel screen;
+  screen.set_colour(2, 3);
+  screen.move_cursor(5, 1);
+  screen.print("a\a\x1c\x1d\tb\x1b", false);
+  EXPECT_EQ(row_text(screen, 5), padded("a       b\x1b"));
+  EXPECT_EQ(screen.cell(5, 2).attribute, (Attribute{2, 3, false}));  // the tab's blank
+  EXPECT_EQ(screen.take_bells(), 1);
+  EXPECT_EQ(screen.take_bells(), 0);
+}
+
+TEST(ScreenModelControlTest, LineEndCharacterInColumn81EndsTheLineOnce) {
+  ScreenModel screen;
+  screen.move_cursor(3, 1);
+  screen.print(std::string(80, 'x') + "\r", false);
+  EXPECT_EQ(screen.cursor_row(), 4);
+  EXPECT_EQ(screen.cursor_column(), 1);
+  screen.print(std::string(80, 'y') + "\n\n", false);
+  EXPECT_EQ(screen.cursor_row(), 6);
+  EXPECT_EQ(screen.cursor_column(), 1);
+}
+
+TEST(ScreenModelControlTest, TabInColumn81WrapsLikeAnyBlank) {
+  ScreenModel screen;
+  screen.move_cursor(3, 1);
+  screen.print(std::string(80, 'x') + "\t", false);
+  EXPECT_EQ(screen.cursor_row(), 4);
+  EXPECT_EQ(screen.cursor_column(), 9);
+}
+
+TEST(ScreenModelControlTest, FormFeedClearsRowsOneTo24Only) {
+  ScreenModel screen;
+  label_rows(screen);
+  screen.set_colour(1, 6);
+  screen.print("\f", false);
+  EXPECT_EQ(row_text(screen, 1), padded(""));
+  EXPECT_EQ(row_text(screen, 24), padded(""));
+  EXPECT_EQ(screen.cell(24, 80).attribute, (Attribute{1, 6, false}));
+  EXPECT_EQ(row_text(screen, 25), padded("Y"));
+  EXPECT_EQ(screen.cursor_row(), 1);
+  EXPECT_EQ(screen.cursor_column(), 1);
+}
+
+TEST(ScreenModelColourTest, BuildsTheAttributeFromTheNumbersBits) {
+  const struct {
+    int foreground;
+    int background;
+    Attribute attribute;
+  } cases[] = {
+      {0, 0, {0, 0, false}},   {15, 7, {15, 7, false}}, {16, 0, {0, 0, true}},
+      {31, 15, {15, 7, true}}, {23, 9, {7, 1, true}},   {8, 8, {8, 0, false}},
+  };
+  for (const auto& c : cases) {
+    ScreenModel screen;
+    screen.set_colour(c.foreground, c.background);
+    EXPECT_EQ(screen.colour(), c.attribute) << c.foreground << " on " << c.background;
+  }
+}
+
+TEST(ScreenModelColourTest, OutOfRangeRaisesIllegalFunctionCall) {
+  const std::pair<int, int> cases[] = {{-1, 0}, {32, 0}, {0, -1}, {0, 16}};
+  for (const auto& [foreground, background] : cases) {
+    ScreenModel screen;
+    screen.set_colour(4, 2);
+    try {
+      screen.set_colour(foreground, background);
+      ADD_FAILURE() << foreground << " on " << background << " was accepted";
+    } catch (const Error& error) {
+      EXPECT_EQ(error.number(), kIllegalFunctionCall);
+    }
+    EXPECT_EQ(screen.colour(), (Attribute{4, 2, false}));
+  }
+}
+
+TEST(ScreenModelCursorTest, MoveOutsideTheScreenRaisesIllegalFunctionCall) {
+  const std::pair<int, int> cases[] = {{0, 1}, {26, 1}, {1, 0}, {1, 81}};
+  for (const auto& [row, column] : cases) {
+    ScreenModel screen;
+    try {
+      screen.move_cursor(row, column);
+      ADD_FAILURE() << row << "," << column << " was accepted";
+    } catch (const Error& error) {
+      EXPECT_EQ(error.number(), kIllegalFunctionCall);
+    }
+  }
+  ScreenModel screen;
+  screen.move_cursor(25, 80);
+  EXPECT_EQ(screen.cursor_row(), 25);
+  EXPECT_EQ(screen.cursor_column(), 80);
+}
+
+TEST(ScreenModelTest, ClearFillsAllRowsInTheCurrentColour) {
+  ScreenModel screen;
+  label_rows(screen);
+  screen.set_colour(20, 3);
+  screen.clear();
+  for (int row = 1; row <= kScreenRows; ++row) {
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      ASSERT_EQ(screen.cell(row, column), (Cell{' ', Attribute{4, 3, true}}))
+          << row << "," << column;
+    }
+  }
+  EXPECT_EQ(screen.cursor_row(), 1);
+  EXPECT_EQ(screen.cursor_column(), 1);
+}
+
+TEST(ScreenModelTest, VersionGrowsWithEveryChange) {
+  ScreenModel screen;
+  auto last = screen.version();
+  const auto changed = [&] {
+    const bool grew = screen.version() > last;
+    last = screen.version();
+    return grew;
+  };
+  screen.print("a", false);
+  EXPECT_TRUE(changed());
+  screen.move_cursor(3, 3);
+  EXPECT_TRUE(changed());
+  screen.print("\x1e", false);
+  EXPECT_TRUE(changed());
+  screen.line_end();
+  EXPECT_TRUE(changed());
+  screen.clear();
+  EXPECT_TRUE(changed());
+  EXPECT_FALSE(changed());
+}
+
+TEST(ScreenModelTest, DumpsTheGlyphsAsUtf8Lines) {
+  ScreenModel screen;
+  screen.print("\xdb\x01 ok", false);
+  const std::string dump = screen.dump_text();
+  EXPECT_EQ(dump.substr(0, dump.find('\n')), "█☺ ok" + std::string(75, ' '));
+  EXPECT_EQ(std::count(dump.begin(), dump.end(), '\n'), kScreenRows);
+}
+
+}  // namespace
+}  // namespace ombrelix::platform

@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "platform/error.h"
+#include "platform/services.h"
+#include "platform/test_device.h"
+
+namespace ombrelix::platform {
+namespace {
+
+class FakeCommandRunner : public CommandRunner {
+ public:
+  void run(std::string_view command_line, const LineSink& screen) override {
+    command_lines.emplace_back(command_line);
+    if (out_of_memory)
+      throw std::bad_alloc();
+    for (const auto& line : output)
+      screen(line);
+  }
+
+  std::vector<std::string> command_lines;
+  std::vector<std::string> output;
+  bool out_of_memory = false;
+};
+
+class ServicesConsoleTest : public ::testing::Test {
+ protected:
+  explicit ServicesConsoleTest(LocalTime start = {}) : device_(start) {}
+
+  std::string row_text(int row, int first_column, int length) const {
+    std::string text;
+    for (int column = first_column; column < first_column + length; ++column) {
+      text += static_cast<char>(services_.screen().cell(row, column).glyph);
+    }
+    return text;
+  }
+
+  TestDevice device_;
+  Drive drive_{"/nonexistent-drive-c"};
+  FakeCommandRunner runner_;
+  Services services_{device_, drive_, runner_};
+};
+
+int error_number_of(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const Error& error) {
+    return error.number();
+  }
+  return 0;
+}
+
+TEST_F(ServicesConsoleTest, DrawingIsPresentedAndBellsRing) {
+  services_.set_colour(14, 1);
+  services_.move_cursor(3, 5);
+  services_.print("ding\a\a", false);
+  EXPECT_EQ(row_text(3, 5, 4), "ding");
+  EXPECT_EQ(services_.screen().cell(3, 5).attribute, (Attribute{14, 1, false}));
+  EXPECT_EQ(device_.bells(), 2);
+  EXPECT_GE(device_.presents(), 3);
+}
+
+TEST_F(ServicesConsoleTest, PrintNumberUsesTheNumberFormAndItsLineEnd) {
+  services_.move_cursor(4, 1);
+  services_.print("new files or changes =", false);
+  services_.print_number(3);
+  EXPECT_EQ(row_text(4, 1, 26), "new files or changes = 3  ");
+  EXPECT_EQ(services_.screen().cursor_row(), 5);
+  services_.print_number(76, false);
+  EXPECT_EQ(row_text(5, 1, 4), " 76 ");
+  EXPECT_EQ(services_.screen().cursor_column(), 5);
+}
+
+TEST_F(ServicesConsoleTest, PollKeyGivesCharacterExtendedOrEmpty) {
+  device_.queue_key(Key::character_key('y'));
+  device_.queue_key(Key::extended_key(kScanF1));
+  EXPECT_EQ(services_.poll_key(), "y");
+  EXPECT_EQ(services_.poll_key(), std::string({'\0', static_cast<char>(kScanF1)}));
+  EXPECT_EQ(services_.poll_key(), "");
+  EXPECT_THROW(
+      {
+        for (;;)
+          services_.poll_key();
+      },
+      TestDevice::Starved);
+}
+
+TEST_F(ServicesConsoleTest, ReadKeyDropsTheScanCodeAndWaitsForTheNextKey) {
+  device_.queue_key(Key::extended_key(kScanUp));
+  device_.press_at(4.0, Key::character_key('n'));
+  EXPECT_EQ(services_.read_key(), std::string(1, '\0'));
+  EXPECT_DOUBLE_EQ(device_.elapsed_seconds(), 0.0);
+  EXPECT_EQ(services_.read_key(), "n");
+  EXPECT_DOUBLE_EQ(device_.elapsed_seconds(), 4.0);
+  EXPECT_THROW(services_.read_key(), TestDevice::Starved);
+}
+
+TEST_F(ServicesConsoleTest, KeyThatEndsAPauseStaysQueuedOnce) {
+  device_.press_during_pause(1, Key::character_key('k'));
+  services_.pause(10);
+  EXPECT_DOUBLE_EQ(device_.elapsed_seconds(), 0.0);
+  EXPECT_EQ(services_.poll_key(), "k");
+  EXPECT_EQ(services_.poll_key(), "");
+}
+
+TEST_F(ServicesConsoleTest, WaitingKeyDoesNotShortenAPause) {
+  device_.queue_key(Key::character_key('w'));
+  services_.pause(2);
+  EXPECT_DOUBLE_EQ(device_.elapsed_seconds(), 2.0);
+  EXPECT_EQ(services_.poll_key(), "w");
+}
+
+TEST_F(ServicesConsoleTest, ShiftAloneEndsAPauseAndLeavesTheQueueEmpty) {
+  device_.press_during_pause(1, std::nullopt);
+  services_.pause(3);
+  EXPECT_DOUBLE_EQ(device_.elapsed_seconds(), 0.0);
+  EXPECT_EQ(services_.poll_key(), "");
+}
+
+TEST(ServicesClockTest, DateAndTimeTextsRoundToTheNearestSecond) {
+  const struct {
+    LocalTime clock;
+    const char* date;
+    const char* time;
+  } cases[] = {
+      {{2000, 1, 9, 10, 4, 59, 60}, "01-09-2000", "10:05:00"},
+      {{2000, 1, 9, 10, 4, 59, 49}, "01-09-2000", "10:04:59"},
+      {{1999, 12, 31, 23, 59, 59, 50}, "12-31-1999", "00:00:00"},
+      {{1998, 11, 25, 9, 59, 59, 99}, "11-25-1998", "10:00:00"},
+      {{2026, 7, 4, 0, 0, 0, 0}, "07-04-2026", "00:00:00"},
+  };
+  for (const auto& c : cases) {
+    TestDevice device(c.clock);
+    Drive drive{"/nonexistent-drive-c"};
+    FakeCommandRunner runner;
+    Services services{device, drive, runner};
+    EXPECT_EQ(services.date_text(), c.date) << c.time;
+    EXPECT_EQ(services.time_text(), c.time) << c.date;
+  }
+}
+
+TEST_F(ServicesConsoleTest, EverythingThatWaitsOrRunsShowsTheScreenFirst) {
+  device_.answer_waits_with(Key::character_key(' '));
+  const std::function<void()> waits[] = {
+      [&] { services_.poll_key(); },
+      [&] { services_.read_key(); },
+      [&] { services_.pause(1); },
+      [&] { services_.run_command("ver"); },
+  };
+  for (const auto& wait : waits) {
+    const int before = device_.urgent_presents();
+    wait();
+    EXPECT_EQ(device_.urgent_presents(), before + 1);
+  }
+  services_.print("drawing alone is not urgent");
+  EXPECT_EQ(device_.urgent_presents(), 4);
+}
+
+TEST_F(ServicesConsoleTest, CommandLineLongerThan124CharactersIsRefused) {
+  const std::string longest(124, 'x');
+  services_.run_command(longest);
+  EXPECT_EQ(runner_.command_lines, std::vector<std::string>{longest});
+
+  EXPECT_EQ(error_number_of([&] { services_.run_command(std::string(125, 'x')); }),
+            kIllegalFunctionCall);
+  EXPECT_EQ(runner_.command_lines.size(), 1u);
+}
+
+TEST_F(ServicesConsoleTest, CommandOutputIsPrintedAtTheCursor) {
+  runner_.output = {"File not found", "second line"};
+  services_.move_cursor(20, 10);
+  services_.run_command("del c:\\windows\\ombrelix\\reg.txt");
+  EXPECT_EQ(row_text(20, 10, 14), "File not found");
+  EXPECT_EQ(row_text(21, 1, 11), "second line");
+  EXPECT_EQ(services_.screen().cursor_row(), 22);
+  EXPECT_EQ(services_.screen().cursor_column(), 1);
+}
+
+TEST_F(ServicesConsoleTest, LackOfMemoryForTheInterpreterRaises7) {
+  runner_.out_of_memory = true;
+  EXPECT_EQ(error_number_of([&] { services_.run_command("ver > nul"); }), kOutOfMemory);
+}
+
+}  // namespace
+}  // namespace ombrelix::platform
