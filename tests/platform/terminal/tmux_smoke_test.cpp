@@ -36,7 +36,7 @@ class TmuxServer {
   ~TmuxServer() { output_of(tmux("kill-server") + " 2>/dev/null"); }
 
   std::string tmux(const std::string& arguments) const {
-    return "tmux -u -L " + socket_ + " -f /dev/null " + arguments;
+    return "env -u TMUX tmux -u -L " + socket_ + " -f /dev/null " + arguments;
   }
   std::string run(const std::string& arguments) const { return output_of(tmux(arguments)); }
   std::string pane() const { return run("capture-pane -p -t smoke"); }
