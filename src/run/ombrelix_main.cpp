@@ -1,5 +1,3 @@
 // The monitor program. Wiring of the terminal device, drive C: and the interpreter comes
 // with the terminal device.
-int main() {
-  return 0;
-}
+int main() { return 0; }
