@@ -16,11 +16,19 @@ class HiveError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A hive file and the name its faults are reported under ("C:\WINDOWS\SYSTEM.DAT").
+struct HiveFile {
+  std::filesystem::path path;
+  std::string shown_as;
+};
+
 // Writes the whole registry as REGEDIT4 text with CR LF line ends: HKEY_LOCAL_MACHINE from
 // system_dat, then HKEY_USERS from user_dat. Throws HiveError before writing anything when
 // either hive is unusable.
-void export_registry(const std::filesystem::path& system_dat,
-                     const std::filesystem::path& user_dat, std::ostream& out);
+void export_registry(const std::filesystem::path& system_dat, const std::filesystem::path& user_dat,
+                     std::ostream& out);
+// The same, with the names the files are known by on the watched system.
+void export_registry(const HiveFile& system_dat, const HiveFile& user_dat, std::ostream& out);
 
 // The data of a string value of a hive, looked up by key path ("SOFTWARE\Microsoft\...",
 // without the root name) and value name, both without regard to case. nullopt when the

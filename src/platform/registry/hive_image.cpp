@@ -1,0 +1,220 @@
+#include "platform/registry/hive_image.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+
+#include "platform/registry/registry_export.h"
+
+namespace ombrelix::platform::registry {
+namespace {
+
+constexpr std::size_t kFileHeaderSize = 0x20;
+constexpr std::size_t kKeyTreeHeaderSize = 0x20;
+constexpr std::size_t kKeyRecordSize = 28;
+constexpr std::size_t kBlockHeaderSize = 0x20;
+constexpr std::size_t kKeyEntryHeaderSize = 20;
+constexpr std::size_t kValueHeaderSize = 12;
+constexpr std::size_t kBlockCountField = 16;
+constexpr std::size_t kFirstBlockField = 8;
+constexpr std::uint16_t kNoId = 0xFFFF;
+
+std::string hex(std::size_t n) {
+  char text[24];
+  std::snprintf(text, sizeof text, "0x%zX", n);
+  return text;
+}
+
+std::uint64_t entry_key(std::uint64_t block, std::uint64_t id) {
+  return (block << 48) | (id << 32);
+}
+
+}  // namespace
+
+HiveImage HiveImage::load(const std::filesystem::path& file, std::string shown_as) {
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(file, error);
+  std::ifstream in(file, std::ios::binary);
+  if (error || !in) {
+    throw HiveError(shown_as + " cannot be read");
+  }
+  std::string bytes(static_cast<std::size_t>(size), '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (in.gcount() != static_cast<std::streamsize>(bytes.size()) || in.peek() != EOF) {
+    throw HiveError(shown_as + " changed while it was read");
+  }
+  return from_bytes(std::move(bytes), std::move(shown_as));
+}
+
+HiveImage HiveImage::from_bytes(std::string bytes, std::string shown_as) {
+  return HiveImage(std::move(bytes), std::move(shown_as));
+}
+
+HiveImage::HiveImage(std::string bytes, std::string shown_as)
+    : bytes_(std::move(bytes)), shown_as_(std::move(shown_as)) {
+  check_header();
+  index_blocks();
+}
+
+void HiveImage::damaged(const std::string& fault) const {
+  throw HiveError(shown_as_ + " is damaged: " + fault);
+}
+
+std::uint32_t HiveImage::u32(std::size_t at) const {
+  std::uint32_t n = 0;
+  for (int i = 3; i >= 0; --i) {
+    n = (n << 8) | static_cast<unsigned char>(bytes_[at + i]);
+  }
+  return n;
+}
+
+std::uint16_t HiveImage::u16(std::size_t at) const {
+  return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes_[at]) |
+                                    (static_cast<unsigned char>(bytes_[at + 1]) << 8));
+}
+
+void HiveImage::check_header() {
+  if (bytes_.compare(0, 4, "CREG") != 0) {
+    throw HiveError(shown_as_ + " is not a registry file");
+  }
+  if (bytes_.size() < kFileHeaderSize) {
+    damaged("the file ends inside its header");
+  }
+  if (bytes_.size() < kKeyAreaStart + kKeyTreeHeaderSize) {
+    damaged("the file ends before its key tree");
+  }
+  if (bytes_.compare(kKeyAreaStart, 4, "RGKN") != 0) {
+    damaged("no key tree at " + hex(kKeyAreaStart));
+  }
+  const std::size_t first_block = u32(kFirstBlockField);
+  if (first_block > bytes_.size()) {
+    damaged("the file ends inside its key tree");
+  }
+  if (first_block < kKeyAreaStart + kKeyTreeHeaderSize) {
+    damaged("the key tree ends before it begins");
+  }
+  key_area_size_ = first_block - kKeyAreaStart;
+  root_link_ = u32(kKeyAreaStart + 8);
+  if (!record_fits(root_link_) || root_link_ % 4 != 0) {
+    damaged("the key tree's root lies outside it");
+  }
+}
+
+void HiveImage::index_blocks() {
+  std::size_t at = kKeyAreaStart + key_area_size_;
+  std::size_t count = 0;
+  while (at < bytes_.size()) {
+    if (bytes_.size() - at < kBlockHeaderSize) {
+      damaged("the file ends inside data block " + std::to_string(count) + " at " + hex(at));
+    }
+    if (bytes_.compare(at, 4, "RGDB") != 0) {
+      damaged("no data block at " + hex(at));
+    }
+    const std::size_t size = u32(at + 4);
+    if (size < kBlockHeaderSize) {
+      damaged("data block at " + hex(at) + " has a bad size");
+    }
+    if (size > bytes_.size() - at) {
+      damaged("the file ends inside data block " + std::to_string(count) + " at " + hex(at));
+    }
+    index_entries(at, at + size, count);
+    at += size;
+    ++count;
+  }
+  const std::size_t declared = u16(kBlockCountField);
+  if (count != declared) {
+    damaged("the header counts " + std::to_string(declared) + " data blocks, the file holds " +
+            std::to_string(count));
+  }
+  std::sort(entries_.begin(), entries_.end());
+}
+
+void HiveImage::index_entries(std::size_t block_start, std::size_t block_end, std::size_t number) {
+  for (std::size_t at = block_start + kBlockHeaderSize; at < block_end;) {
+    if (block_end - at < kKeyEntryHeaderSize) {
+      damaged("key entry at " + hex(at) + " runs past its data block");
+    }
+    const std::size_t size = u32(at);
+    if (size < kKeyEntryHeaderSize) {
+      damaged("key entry at " + hex(at) + " has a bad size");
+    }
+    if (size > block_end - at) {
+      damaged("key entry at " + hex(at) + " runs past its data block");
+    }
+    const std::uint16_t id = u16(at + 4);
+    if (id != kNoId) {
+      entries_.push_back(entry_key(number, id) | at);
+    }
+    at += size;
+  }
+}
+
+bool HiveImage::record_fits(std::uint32_t link) const {
+  return link >= kKeyTreeHeaderSize && link <= key_area_size_ &&
+         key_area_size_ - link >= kKeyRecordSize;
+}
+
+void HiveImage::check_link(std::uint32_t link, std::size_t holder_offset) const {
+  if (link == kNoLink) {
+    return;
+  }
+  if (!record_fits(link)) {
+    damaged("key record at " + hex(holder_offset) + " links outside the key area");
+  }
+  if (link % 4 != 0) {
+    damaged("key record at " + hex(holder_offset) + " has a misaligned link");
+  }
+}
+
+KeyRecord HiveImage::key_record(std::uint32_t link) const {
+  const std::size_t at = record_file_offset(link);
+  KeyRecord record{link, u32(at + 16), u32(at + 20), u16(at + 24), u16(at + 26)};
+  check_link(record.first_child, at);
+  check_link(record.next_sibling, at);
+  return record;
+}
+
+std::size_t HiveImage::entry_offset(const KeyRecord& record) const {
+  const std::uint64_t key = entry_key(record.block, record.id);
+  const auto found = std::lower_bound(entries_.begin(), entries_.end(), key);
+  if (found == entries_.end() || (*found & ~0xFFFFFFFFull) != key) {
+    return 0;
+  }
+  return static_cast<std::size_t>(*found & 0xFFFFFFFFull);
+}
+
+void HiveImage::read_contents(const KeyRecord& record, KeyContents& contents) const {
+  contents.name = {};
+  contents.values.clear();
+  const bool is_root = record.link == root_link_;
+  if (is_root && record.id == kNoId && record.block == kNoId) {
+    return;
+  }
+  const std::size_t at = entry_offset(record);
+  if (at == 0) {
+    damaged("key record at " + hex(record_file_offset(record.link)) + " has no key entry");
+  }
+  const std::size_t size = u32(at);
+  const std::size_t name_size = u16(at + 12);
+  const std::size_t value_count = u16(at + 14);
+  std::size_t used = kKeyEntryHeaderSize + name_size;
+  if (used > size) {
+    damaged("key entry at " + hex(at) + " is too short for its name");
+  }
+  contents.name = std::string_view(bytes_).substr(at + kKeyEntryHeaderSize, name_size);
+  for (std::size_t i = 0; i < value_count; ++i) {
+    const std::size_t value = at + used;
+    if (size - used < kValueHeaderSize ||
+        size - used - kValueHeaderSize < std::size_t{u16(value + 8)} + u16(value + 10)) {
+      damaged("a value of key entry at " + hex(at) + " runs past the entry");
+    }
+    const std::size_t value_name_size = u16(value + 8);
+    const std::size_t data_size = u16(value + 10);
+    const std::string_view all(bytes_);
+    contents.values.push_back({u32(value), all.substr(value + kValueHeaderSize, value_name_size),
+                               all.substr(value + kValueHeaderSize + value_name_size, data_size)});
+    used += kValueHeaderSize + value_name_size + data_size;
+  }
+}
+
+}  // namespace ombrelix::platform::registry

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ombrelix::platform::registry {
+
+// A link field that points nowhere.
+inline constexpr std::uint32_t kNoLink = 0xFFFFFFFF;
+
+// A key record of the key tree. Links count from the start of the key area, as the file does.
+struct KeyRecord {
+  std::uint32_t link = kNoLink;  // where this record sits
+  std::uint32_t first_child = kNoLink;
+  std::uint32_t next_sibling = kNoLink;
+  std::uint16_t id = 0xFFFF;
+  std::uint16_t block = 0xFFFF;
+};
+
+// A value as stored: data bytes unconverted, strings possibly without (or with) their NUL.
+struct StoredValue {
+  std::uint32_t type = 0;
+  std::string_view name;
+  std::string_view data;
+};
+
+// A key's name and values, pointing into the image.
+struct KeyContents {
+  std::string_view name;
+  std::vector<StoredValue> values;
+};
+
+// A whole Windows 9x registry file (CREG) in memory. Loading checks the header, the key
+// tree's header and that the data blocks tile the file to its end, and indexes every key
+// entry by (block, id) so that each key's entry is found in logarithmic time. Records and
+// entries are checked when read. Every fault throws HiveError naming the file.
+class HiveImage {
+ public:
+  static HiveImage load(const std::filesystem::path& file, std::string shown_as);
+  static HiveImage from_bytes(std::string bytes, std::string shown_as);
+
+  std::uint32_t root_link() const { return root_link_; }
+  std::size_t file_size() const { return bytes_.size(); }
+  std::size_t key_area_size() const { return key_area_size_; }
+
+  // The record at link, already checked to lie in the key area. Its own links are checked
+  // here, so that a fault names the record that holds the bad link.
+  KeyRecord key_record(std::uint32_t link) const;
+  // Fills contents with the record's name and values. The root may have no entry.
+  void read_contents(const KeyRecord& record, KeyContents& contents) const;
+
+  [[noreturn]] void damaged(const std::string& fault) const;
+  std::size_t record_file_offset(std::uint32_t link) const { return kKeyAreaStart + link; }
+
+ private:
+  static constexpr std::size_t kKeyAreaStart = 0x20;
+
+  HiveImage(std::string bytes, std::string shown_as);
+  void check_header();
+  void index_blocks();
+  void index_entries(std::size_t block_start, std::size_t block_end, std::size_t number);
+  bool record_fits(std::uint32_t link) const;
+  void check_link(std::uint32_t link, std::size_t holder_offset) const;
+  std::size_t entry_offset(const KeyRecord& record) const;
+
+  std::uint32_t u32(std::size_t at) const;
+  std::uint16_t u16(std::size_t at) const;
+
+  std::string bytes_;
+  std::string shown_as_;
+  std::size_t key_area_size_ = 0;
+  std::uint32_t root_link_ = 0;
+  // (block << 48) | (id << 32) | entry offset, sorted: the first entry of an id in a block
+  // comes first, which is the one Windows finds when it searches the block.
+  std::vector<std::uint64_t> entries_;
+};
+
+}  // namespace ombrelix::platform::registry

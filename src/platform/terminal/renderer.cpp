@@ -1,0 +1,159 @@
+#include "platform/terminal/renderer.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "platform/terminal/ascii_stand_in.h"
+#include "platform/terminal/colour_codes.h"
+
+namespace ombrelix::platform::terminal {
+namespace {
+
+constexpr const char* kResetAndClear = "\x1b[0m\x1b[H\x1b[2J";
+constexpr const char* kHideCursor = "\x1b[?25l";
+constexpr const char* kShowCursor = "\x1b[?25h";
+
+std::string cursor_position(int row, int column) {
+  return "\x1b[" + std::to_string(row) + ';' + std::to_string(column) + 'H';
+}
+
+}  // namespace
+
+bool Renderer::screen_fits() const {
+  const bool rows_fit = size_.rows <= 0 || size_.rows >= kScreenRows;
+  const bool columns_fit = size_.columns <= 0 || size_.columns >= kScreenColumns;
+  return rows_fit && columns_fit;
+}
+
+void Renderer::invalidate() {
+  shown_valid_ = false;
+  notice_shown_ = false;
+}
+
+void Renderer::resize(TerminalSize size) {
+  size_ = size;
+  invalidate();
+}
+
+std::string Renderer::too_small_notice(TerminalSize size) {
+  return "Ombrelix needs a terminal of at least 80 x 25; this one is " +
+         std::to_string(size.columns) + "x" + std::to_string(size.rows);
+}
+
+Frame Frame::of(const ScreenModel& screen) {
+  Frame frame;
+  for (int row = 1; row <= kScreenRows; ++row) {
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      frame.cell(row, column) = screen.cell(row, column);
+    }
+  }
+  frame.cursor_row = screen.cursor_row();
+  frame.cursor_column = screen.cursor_column();
+  return frame;
+}
+
+std::string Renderer::render(const Frame& frame) {
+  if (!screen_fits()) {
+    if (notice_shown_)
+      return {};
+    notice_shown_ = true;
+    shown_valid_ = false;
+    position_.reset();
+    pen_.reset();
+    return notice();
+  }
+  notice_shown_ = false;
+
+  std::string out;
+  const bool repaint = !shown_valid_;
+  if (repaint) {
+    out += kResetAndClear;
+    position_ = std::pair{1, 1};
+    pen_.reset();
+  }
+  bool cursor_hidden = false;
+  for (int row = 1; row <= kScreenRows; ++row) {
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      const Cell& cell = frame.cell(row, column);
+      Cell& shown = shown_.cell(row, column);
+      if (!repaint && shown == cell)
+        continue;
+      if (!cursor_hidden) {
+        out += kHideCursor;
+        cursor_hidden = true;
+      }
+      paint_cell(out, row, column, cell);
+      shown = cell;
+    }
+  }
+  shown_valid_ = true;
+
+  // The visible cursor stays in column 80 while the model's stands past the edge.
+  const int cursor_row = frame.cursor_row;
+  const int cursor_column = std::min(frame.cursor_column, kScreenColumns);
+  if (cursor_hidden || cursor_row != shown_.cursor_row || cursor_column != shown_.cursor_column) {
+    move_to(out, cursor_row, cursor_column);
+    shown_.cursor_row = cursor_row;
+    shown_.cursor_column = cursor_column;
+  }
+  if (cursor_hidden)
+    out += kShowCursor;
+  return out;
+}
+
+void Renderer::paint_cell(std::string& out, int row, int column, const Cell& cell) {
+  move_to(out, row, column);
+  std::string_view glyph;
+  bool reverse = false;
+  char stand_in = ' ';
+  if (glyphs_ == GlyphSet::kUtf8 && cell.glyph != 0) {
+    glyph = cp437_to_utf8(cell.glyph);
+  } else {
+    const StandIn ascii = ascii_stand_in(cell.glyph);
+    stand_in = ascii.character;
+    reverse = ascii.reverse;
+    glyph = std::string_view(&stand_in, 1);
+  }
+  const std::pair pen{cell.attribute, reverse};
+  if (pen_ != pen) {
+    out += sgr_sequence(cell.attribute, reverse);
+    pen_ = pen;
+  }
+  out += glyph;
+  // With autowrap off the cursor stays on the last column after writing there; rather than
+  // rely on that, the next cell is placed afresh.
+  if (column < kScreenColumns) {
+    position_ = std::pair{row, column + 1};
+  } else {
+    position_.reset();
+  }
+}
+
+void Renderer::move_to(std::string& out, int row, int column) {
+  if (position_ == std::pair{row, column})
+    return;
+  out += cursor_position(row, column);
+  position_ = std::pair{row, column};
+}
+
+std::string Renderer::notice() const {
+  // On a terminal narrower than the notice, the notice breaks after its semicolon.
+  const std::string text = too_small_notice(size_);
+  std::vector<std::string> lines{text};
+  if (static_cast<int>(text.size()) > size_.columns) {
+    const std::size_t split = text.find("; ");
+    lines = {text.substr(0, split + 1), text.substr(split + 2)};
+  }
+  std::string out = kResetAndClear;
+  const int first_row = std::max(1, (size_.rows - static_cast<int>(lines.size())) / 2 + 1);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const int free_columns = size_.columns - static_cast<int>(lines[i].size());
+    const int column = std::max(1, free_columns / 2 + 1);
+    const auto room = static_cast<std::size_t>(std::max(0, size_.columns - column + 1));
+    out += cursor_position(first_row + static_cast<int>(i), column) + lines[i].substr(0, room);
+  }
+  return out;
+}
+
+}  // namespace ombrelix::platform::terminal

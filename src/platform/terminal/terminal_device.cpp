@@ -1,0 +1,213 @@
+#include "platform/terminal/terminal_device.h"
+
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <ctime>
+#include <stdexcept>
+
+namespace ombrelix::platform::terminal {
+namespace {
+
+constexpr std::size_t kReadChunk = 256;
+constexpr char kBell[] = "\a";
+constexpr long kNanosecondsPerHundredth = 10'000'000;
+constexpr int kTmYearBase = 1900;
+
+// A second open of the same terminal, so that non-blocking output does not change the
+// descriptor the shell shares with us. Falls back to the descriptor itself.
+int nonblocking_twin(int fd) {
+  std::array<char, PATH_MAX> name{};
+  if (::ttyname_r(fd, name.data(), name.size()) != 0)
+    return fd;
+  const int twin = ::open(name.data(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  return twin >= 0 ? twin : fd;
+}
+
+int milliseconds_until(TerminalDevice::Clock::time_point until) {
+  const auto left =
+      std::chrono::ceil<std::chrono::milliseconds>(until - TerminalDevice::Clock::now());
+  return static_cast<int>(
+      std::clamp<long long>(left.count(), 0, TerminalDevice::kWaitSlice.count()));
+}
+
+}  // namespace
+
+GlyphSet glyph_set_of_locale() {
+  const char* codeset = ::nl_langinfo(CODESET);
+  return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0 ? GlyphSet::kUtf8
+                                                                  : GlyphSet::kAscii;
+}
+
+TerminalDevice::TerminalDevice(int input_fd, int output_fd, GlyphSet glyphs)
+    : input_fd_(input_fd),
+      output_fd_(nonblocking_twin(output_fd)),
+      own_output_fd_(output_fd_ != output_fd),
+      session_(input_fd_, output_fd_),
+      output_(output_fd_),
+      renderer_(glyphs),
+      decoder_(glyphs == GlyphSet::kUtf8) {
+  renderer_.resize(session_.size());
+}
+
+TerminalDevice::~TerminalDevice() {
+  finish();
+  if (own_output_fd_)
+    ::close(output_fd_);
+}
+
+void TerminalDevice::finish() {
+  if (finished_)
+    return;
+  handle_terminal_events();
+  if (frame_waiting())
+    render_frame();
+  finished_ = true;
+  output_.drain(kFinalDrainLimit);
+  session_.restore();
+}
+
+void TerminalDevice::present(const ScreenModel& screen, bool urgent) {
+  screen_ = &screen;
+  catch_up(urgent);
+  if (urgent)
+    output_.drain(kUrgentDrainLimit);
+}
+
+std::optional<Key> TerminalDevice::take_key() {
+  read_input();
+  catch_up(false);
+  if (queue_.empty())
+    return std::nullopt;
+  const Key key = queue_.front();
+  queue_.pop_front();
+  return key;
+}
+
+void TerminalDevice::idle() {
+  read_input();
+  catch_up(false);
+  if (queue_.empty())
+    wait_for_input(Clock::now() + kIdleWait);
+}
+
+void TerminalDevice::wait_for_key() {
+  read_input();
+  while (queue_.empty())
+    wait_for_input(Clock::now() + kWaitSlice);
+}
+
+void TerminalDevice::pause(int seconds) {
+  const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+  // Keys already typed belong to the time before the pause and do not shorten it.
+  read_input();
+  const std::uint64_t arrivals_at_start = arrivals_;
+  while (arrivals_ == arrivals_at_start && Clock::now() < deadline)
+    wait_for_input(deadline);
+}
+
+LocalTime TerminalDevice::now() {
+  timespec real{};
+  ::clock_gettime(CLOCK_REALTIME, &real);
+  tm local{};
+  ::localtime_r(&real.tv_sec, &local);
+  return LocalTime{local.tm_year + kTmYearBase,
+                   local.tm_mon + 1,
+                   local.tm_mday,
+                   local.tm_hour,
+                   local.tm_min,
+                   local.tm_sec,
+                   static_cast<int>(real.tv_nsec / kNanosecondsPerHundredth)};
+}
+
+void TerminalDevice::bell() {
+  output_.append(kBell);
+  output_.write_available();
+}
+
+void TerminalDevice::read_input() {
+  std::array<char, kReadChunk> bytes{};
+  for (;;) {
+    const ssize_t count = ::read(input_fd_, bytes.data(), bytes.size());
+    if (count > 0) {
+      queue_keys(decoder_.feed(std::string_view(bytes.data(), static_cast<std::size_t>(count)),
+                               Clock::now()));
+      continue;
+    }
+    if (count < 0 && errno == EINTR)
+      continue;
+    break;
+  }
+  queue_keys(decoder_.expire(Clock::now()));
+}
+
+void TerminalDevice::queue_keys(const std::vector<Key>& keys) {
+  for (const Key& key : keys) {
+    queue_.push_back(key);
+    ++arrivals_;
+  }
+}
+
+// Sleeps until input arrives, `until` passes, an unfinished key sequence runs out of time
+// or a signal comes, keeping output flowing meanwhile; the caller checks what it waits for.
+void TerminalDevice::wait_for_input(Clock::time_point until) {
+  handle_terminal_events();
+  catch_up(false);
+  if (const auto deadline = decoder_.deadline())
+    until = std::min(until, *deadline);
+  if (frame_waiting())
+    until = std::min(until, last_frame_ + kFrameInterval);
+  std::array<pollfd, 2> watched{{{input_fd_, POLLIN, 0}, {output_fd_, POLLOUT, 0}}};
+  const nfds_t count = output_.empty() ? 1 : 2;
+  const int ready = ::poll(watched.data(), count, milliseconds_until(until));
+  if (ready > 0 && (watched[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 &&
+      (watched[0].revents & POLLIN) == 0) {
+    throw std::runtime_error("the terminal has gone away");
+  }
+  if (count == 2 && (watched[1].revents & POLLOUT) != 0)
+    output_.write_available();
+  read_input();
+}
+
+void TerminalDevice::handle_terminal_events() {
+  if (session_.take_resized())
+    renderer_.resize(session_.size());
+  if (session_.take_continued()) {
+    renderer_.resize(session_.size());
+    output_.drain(kUrgentDrainLimit);
+  }
+}
+
+// Sends the newest frame when there is one and its time has come (always, when urgent) and
+// the terminal has taken the previous one (an urgent frame goes behind the backlog).
+void TerminalDevice::catch_up(bool urgent) {
+  handle_terminal_events();
+  output_.write_available();
+  if (!frame_waiting())
+    return;
+  const bool due = urgent || Clock::now() - last_frame_ >= kFrameInterval;
+  if (due && (urgent || output_.empty()))
+    render_frame();
+}
+
+bool TerminalDevice::frame_waiting() const {
+  if (screen_ == nullptr || finished_)
+    return false;
+  return !shown_version_ || *shown_version_ != screen_->version() || renderer_.needs_repaint();
+}
+
+void TerminalDevice::render_frame() {
+  output_.append(renderer_.render(*screen_));
+  output_.write_available();
+  shown_version_ = screen_->version();
+  last_frame_ = Clock::now();
+}
+
+}  // namespace ombrelix::platform::terminal

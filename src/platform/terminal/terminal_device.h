@@ -1,0 +1,82 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <optional>
+
+#include "platform/device.h"
+#include "platform/terminal/key_decoder.h"
+#include "platform/terminal/output_queue.h"
+#include "platform/terminal/renderer.h"
+#include "platform/terminal/terminal_session.h"
+
+namespace ombrelix::platform::terminal {
+
+// The device of a real user: the screen model is shown on the terminal, key presses fill the
+// keyboard queue, the clock is the local time.
+//
+// Frames are paced: drawing primitives may present as often as they like, but the terminal
+// gets at most one frame per interval, and none while it has not taken the last one; what a
+// skipped frame changed goes with the next. Before every wait the latest frame is sent and
+// given a bounded time to reach the terminal.
+class TerminalDevice : public Device {
+ public:
+  using Clock = std::chrono::steady_clock;
+  static constexpr std::chrono::milliseconds kFrameInterval{16};
+  // How long a wait lets a slow terminal catch up before it goes on regardless.
+  static constexpr std::chrono::milliseconds kUrgentDrainLimit{250};
+  static constexpr std::chrono::milliseconds kFinalDrainLimit{2000};
+  // How long idle lets time pass when no key is waiting.
+  static constexpr std::chrono::milliseconds kIdleWait{5};
+  // Longest single sleep of a wait, so a signal that lands just before it is noticed soon.
+  static constexpr std::chrono::milliseconds kWaitSlice{100};
+
+  // Takes over the terminal on `input_fd`; output goes to `output_fd`'s terminal, opened
+  // again without blocking.
+  TerminalDevice(int input_fd, int output_fd, GlyphSet glyphs);
+  ~TerminalDevice() override;
+  TerminalDevice(const TerminalDevice&) = delete;
+  TerminalDevice& operator=(const TerminalDevice&) = delete;
+
+  void present(const ScreenModel& screen, bool urgent) override;
+  std::optional<Key> take_key() override;
+  void idle() override;
+  void wait_for_key() override;
+  void pause(int seconds) override;
+  LocalTime now() override;
+  void bell() override;
+
+  // Shows the last presented screen for good, puts the cursor below it and gives the
+  // terminal back. Also done by the destructor.
+  void finish();
+
+ private:
+  void read_input();
+  void queue_keys(const std::vector<Key>& keys);
+  void wait_for_input(Clock::time_point until);
+  void handle_terminal_events();
+  void catch_up(bool urgent);
+  // True when the terminal does not show the newest screen yet.
+  bool frame_waiting() const;
+  void render_frame();
+
+  int input_fd_;
+  int output_fd_;
+  bool own_output_fd_ = false;
+  TerminalSession session_;
+  OutputQueue output_;
+  Renderer renderer_;
+  KeyDecoder decoder_;
+  std::deque<Key> queue_;
+  std::uint64_t arrivals_ = 0;
+  const ScreenModel* screen_ = nullptr;
+  std::optional<std::uint64_t> shown_version_;
+  Clock::time_point last_frame_{};
+  bool finished_ = false;
+};
+
+// How glyphs can be shown in the locale the program runs in (after setlocale).
+GlyphSet glyph_set_of_locale();
+
+}  // namespace ombrelix::platform::terminal

@@ -1,0 +1,202 @@
+#include "platform/terminal/terminal_session.h"
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+namespace ombrelix::platform::terminal {
+namespace {
+
+// Reset colours and modes, autowrap and cursor on, cursor to the line below the screen (the
+// cursor is in column 1 already, so a bare line feed does, whatever the output settings).
+constexpr char kLeaveSequence[] = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[25;1H\n";
+constexpr char kEnterSequence[] = "\x1b[?7l";
+constexpr int kLeaveWriteAttempts = 20;
+constexpr int kLeaveWriteWaitMs = 50;
+
+constexpr std::array kEndingSignals = {SIGINT,  SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
+                                       SIGABRT, SIGBUS,  SIGFPE, SIGILL};
+
+// What the handlers need, kept where they can reach it without locks or allocation.
+struct SessionState {
+  int input_fd = -1;
+  int output_fd = -1;
+  termios saved{};
+  termios raw{};
+  volatile std::sig_atomic_t open = 0;
+  volatile std::sig_atomic_t raw_applied = 0;
+  volatile std::sig_atomic_t resized = 0;
+  volatile std::sig_atomic_t continued = 0;
+};
+SessionState state;
+
+struct sigaction previous_ending[kEndingSignals.size()];
+struct sigaction previous_stop;
+struct sigaction previous_continue;
+struct sigaction previous_resize;
+
+// Writes all of `bytes` with async-signal-safe calls only, waiting a little when the
+// terminal is busy, but never for long: a stuck terminal must not keep the program alive.
+void write_fully(int fd, const char* bytes, std::size_t length) {
+  int attempts = 0;
+  while (length > 0 && attempts < kLeaveWriteAttempts) {
+    const ssize_t written = ::write(fd, bytes, length);
+    if (written > 0) {
+      bytes += written;
+      length -= static_cast<std::size_t>(written);
+      continue;
+    }
+    if (written < 0 && errno == EINTR)
+      continue;
+    if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd writable{fd, POLLOUT, 0};
+      ::poll(&writable, 1, kLeaveWriteWaitMs);
+      ++attempts;
+      continue;
+    }
+    return;
+  }
+}
+
+void leave_raw_mode() {
+  if (!state.raw_applied)
+    return;
+  state.raw_applied = 0;
+  write_fully(state.output_fd, kLeaveSequence, sizeof kLeaveSequence - 1);
+  ::tcsetattr(state.input_fd, TCSANOW, &state.saved);
+}
+
+void enter_raw_mode() {
+  ::tcsetattr(state.input_fd, TCSANOW, &state.raw);
+  write_fully(state.output_fd, kEnterSequence, sizeof kEnterSequence - 1);
+  state.raw_applied = 1;
+}
+
+void on_ending_signal(int signal_number) {
+  leave_raw_mode();
+  state.open = 0;
+  ::signal(signal_number, SIG_DFL);
+  ::raise(signal_number);
+}
+
+void on_stop_signal(int) {
+  const int saved_errno = errno;
+  leave_raw_mode();
+  ::signal(SIGTSTP, SIG_DFL);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  ::raise(SIGTSTP);
+  // Here again after SIGCONT, or at once when the stop was refused (an orphaned process
+  // group is not stopped by the terminal's stop signals): take the terminal back either way.
+  if (state.open) {
+    enter_raw_mode();
+    state.continued = 1;
+  }
+  struct sigaction again {};
+  again.sa_handler = on_stop_signal;
+  sigemptyset(&again.sa_mask);
+  ::sigaction(SIGTSTP, &again, nullptr);
+  errno = saved_errno;
+}
+
+void on_continue_signal(int) {
+  const int saved_errno = errno;
+  if (state.open) {
+    enter_raw_mode();
+    state.continued = 1;
+  }
+  errno = saved_errno;
+}
+
+void on_resize_signal(int) {
+  state.resized = 1;
+}
+
+void install(int signal_number, void (*handler)(int), struct sigaction* previous) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  ::sigaction(signal_number, &action, previous);
+}
+
+termios raw_settings(const termios& saved) {
+  termios raw = saved;
+  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
+  raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT);
+  raw.c_cc[VMIN] = 0;
+  raw.c_cc[VTIME] = 0;
+  return raw;
+}
+
+}  // namespace
+
+TerminalSession::TerminalSession(int input_fd, int output_fd) {
+  state.input_fd = input_fd;
+  state.output_fd = output_fd;
+  ::tcgetattr(input_fd, &state.saved);
+  state.raw = raw_settings(state.saved);
+  state.resized = 0;
+  state.continued = 0;
+  for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
+    install(kEndingSignals[i], on_ending_signal, &previous_ending[i]);
+  }
+  install(SIGTSTP, on_stop_signal, &previous_stop);
+  install(SIGCONT, on_continue_signal, &previous_continue);
+  install(SIGWINCH, on_resize_signal, &previous_resize);
+  state.open = 1;
+  enter_raw_mode();
+}
+
+TerminalSession::~TerminalSession() {
+  restore();
+}
+
+void TerminalSession::restore() {
+  if (!state.open)
+    return;
+  leave_raw_mode();
+  state.open = 0;
+  for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
+    ::sigaction(kEndingSignals[i], &previous_ending[i], nullptr);
+  }
+  ::sigaction(SIGTSTP, &previous_stop, nullptr);
+  ::sigaction(SIGCONT, &previous_continue, nullptr);
+  ::sigaction(SIGWINCH, &previous_resize, nullptr);
+}
+
+TerminalSize TerminalSession::size() const {
+  winsize window{};
+  if (::ioctl(state.output_fd, TIOCGWINSZ, &window) != 0)
+    return TerminalSize{0, 0};
+  return TerminalSize{window.ws_row, window.ws_col};
+}
+
+bool TerminalSession::take_resized() {
+  if (!state.resized)
+    return false;
+  state.resized = 0;
+  return true;
+}
+
+bool TerminalSession::take_continued() {
+  if (!state.continued)
+    return false;
+  state.continued = 0;
+  return true;
+}
+
+void restore_terminal_now() noexcept {
+  leave_raw_mode();
+  state.open = 0;
+}
+
+}  // namespace ombrelix::platform::terminal

@@ -1,0 +1,166 @@
+#include "platform/registry/registry_export.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "creg/hive_key.h"
+#include "creg/hive_writer.h"
+#include "tools/creg/scratch_folder.h"
+
+namespace ombrelix::platform::registry {
+namespace {
+
+using namespace std::string_literals;
+using tools::creg::HiveKey;
+using tools::creg::HiveLayout;
+using tools::creg::ScratchFolder;
+
+HiveKey system_hive() {
+  HiveKey root;
+  HiveKey& version = root.key("SOFTWARE\\Microsoft\\Windows\\CurrentVersion");
+  version.set_string("Version", "Windows 98")
+      .set_string("VersionNumber", "4.10.1998")
+      .set_string("SubVersionNumber", " A")
+      .set_dword("SetupFlags", 0x104)
+      .set_binary("B", "\x01\x02")
+      .add_value("Quote\"And\\Backslash", 1, "C:\\WINDOWS \"x\"")
+      .add_value("", 1, "default text");
+  version.key("Setup");
+  root.key("Enum\\Root").add_value("Path", 2, "%windir%\0"s);
+  root.key("System");
+  return root;
+}
+
+HiveKey user_hive() {
+  HiveKey root;
+  root.key(".DEFAULT\\Control Panel\\Desktop").set_string("Wallpaper", "(None)");
+  return root;
+}
+
+constexpr const char* kExpectedExport =
+    "REGEDIT4\r\n"
+    "\r\n[HKEY_LOCAL_MACHINE]\r\n"
+    "\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE]\r\n"
+    "\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft]\r\n"
+    "\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows]\r\n"
+    "\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion]\r\n"
+    "\"Version\"=\"Windows 98\"\r\n"
+    "\"VersionNumber\"=\"4.10.1998\"\r\n"
+    "\"SubVersionNumber\"=\" A\"\r\n"
+    "\"SetupFlags\"=dword:00000104\r\n"
+    "\"B\"=hex:01,02\r\n"
+    "\"Quote\\\"And\\\\Backslash\"=\"C:\\\\WINDOWS \\\"x\\\"\"\r\n"
+    "@=\"default text\"\r\n"
+    "\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Setup]\r\n"
+    "\r\n[HKEY_LOCAL_MACHINE\\Enum]\r\n"
+    "\r\n[HKEY_LOCAL_MACHINE\\Enum\\Root]\r\n"
+    "\"Path\"=hex(2):25,77,69,6e,64,69,72,25,00\r\n"
+    "\r\n[HKEY_LOCAL_MACHINE\\System]\r\n"
+    "\r\n[HKEY_USERS]\r\n"
+    "\r\n[HKEY_USERS\\.DEFAULT]\r\n"
+    "\r\n[HKEY_USERS\\.DEFAULT\\Control Panel]\r\n"
+    "\r\n[HKEY_USERS\\.DEFAULT\\Control Panel\\Desktop]\r\n"
+    "\"Wallpaper\"=\"(None)\"\r\n"
+    "\r\n";
+
+struct Hives {
+  ScratchFolder folder;
+  std::filesystem::path system = folder.path() / "SYSTEM.DAT";
+  std::filesystem::path user = folder.path() / "USER.DAT";
+
+  explicit Hives(const HiveLayout& layout = {}) {
+    tools::creg::write_hive(system, system_hive(), layout);
+    tools::creg::write_hive(user, user_hive(), layout);
+  }
+};
+
+std::string export_text(const Hives& hives) {
+  std::ostringstream out;
+  export_registry(hives.system, hives.user, out);
+  return out.str();
+}
+
+TEST(RegistryExportTest, WritesMachineThenUsersInStoredOrder) {
+  EXPECT_EQ(export_text(Hives()), kExpectedExport);
+}
+
+TEST(RegistryExportTest, ReadsKeyAreasPackedToTheLastByte) {
+  HiveLayout tight;
+  tight.spare_key_area = false;
+  tight.pad_blocks = false;
+  EXPECT_EQ(export_text(Hives(tight)), kExpectedExport);
+}
+
+TEST(RegistryExportTest, ReadsOneKeyPerBlockAndEveryKeyInOneBlock) {
+  for (const std::size_t per_block : {std::size_t{1}, std::size_t{1000}}) {
+    HiveLayout layout;
+    layout.keys_per_block = per_block;
+    EXPECT_EQ(export_text(Hives(layout)), kExpectedExport) << per_block;
+  }
+}
+
+TEST(RegistryExportTest, WritesNothingWhenEitherHiveIsUnusable) {
+  for (const char* broken : {"SYSTEM.DAT", "USER.DAT"}) {
+    Hives hives;
+    hives.folder.write(broken, "CREG" + std::string(36, '\0'));
+    std::ostringstream out;
+    try {
+      export_registry(HiveFile{hives.system, "C:\\WINDOWS\\SYSTEM.DAT"},
+                      HiveFile{hives.user, "C:\\WINDOWS\\USER.DAT"}, out);
+      ADD_FAILURE() << broken;
+    } catch (const HiveError& e) {
+      EXPECT_EQ(std::string(e.what()),
+                "C:\\WINDOWS\\"s + broken + " is damaged: the file ends before its key tree");
+    }
+    EXPECT_EQ(out.str(), "") << broken;
+  }
+}
+
+TEST(RegistryExportTest, NamesAMissingHive) {
+  Hives hives;
+  std::filesystem::remove(hives.user);
+  std::ostringstream out;
+  EXPECT_THROW(
+      {
+        try {
+          export_registry(hives.system, hives.user, out);
+        } catch (const HiveError& e) {
+          EXPECT_EQ(std::string(e.what()), hives.user.string() + " cannot be read");
+          throw;
+        }
+      },
+      HiveError);
+  EXPECT_EQ(out.str(), "");
+}
+
+TEST(FindStringValueTest, LooksUpKeysAndValuesWithoutRegardToCase) {
+  Hives hives;
+  const struct {
+    const char* key;
+    const char* value;
+    std::optional<std::string> found;
+  } cases[] = {
+      {"SOFTWARE\\Microsoft\\Windows\\CurrentVersion", "VersionNumber", "4.10.1998"},
+      {"software\\MICROSOFT\\windows\\currentversion", "versionnumber", "4.10.1998"},
+      {"SOFTWARE\\Microsoft\\Windows\\CurrentVersion", "SubVersionNumber", " A"},
+      {"SOFTWARE\\Microsoft\\Windows\\CurrentVersion", "", "default text"},
+      {"Enum\\Root", "Path", "%windir%"},
+      {"SOFTWARE\\Microsoft\\Windows\\CurrentVersion", "SetupFlags", std::nullopt},  // a DWORD
+      {"SOFTWARE\\Microsoft\\Windows\\CurrentVersion", "Missing", std::nullopt},
+      {"SOFTWARE\\Microsoft\\Windows\\Nowhere", "Version", std::nullopt},
+      {"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Setup\\Deeper", "X", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(find_string_value(hives.system, c.key, c.value), c.found) << c.key << " " << c.value;
+  }
+  EXPECT_EQ(find_string_value(hives.folder.path() / "NONE.DAT", "SOFTWARE", "x"), std::nullopt);
+  hives.folder.write("SYSTEM.DAT", "CREG");
+  EXPECT_EQ(find_string_value(hives.system, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion",
+                              "VersionNumber"),
+            std::nullopt);
+}
+
+}  // namespace
+}  // namespace ombrelix::platform::registry

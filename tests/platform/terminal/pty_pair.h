@@ -1,0 +1,35 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace ombrelix::platform::terminal {
+
+// A pseudo-terminal in the test process: the device under test gets the terminal side, the
+// test types on and reads from the other side as a terminal emulator would.
+class PtyPair {
+ public:
+  explicit PtyPair(int rows = 25, int columns = 80);
+  ~PtyPair();
+  PtyPair(const PtyPair&) = delete;
+  PtyPair& operator=(const PtyPair&) = delete;
+
+  int terminal_fd() const { return terminal_; }
+  void type(std::string_view bytes) const;
+  // Everything the program has written so far, without waiting.
+  std::string read_available() const;
+  void resize(int rows, int columns) const;
+
+ private:
+  int controller_ = -1;
+  int terminal_ = -1;
+};
+
+// Calls `step` until `done` holds or the deadline passes; the result of `done` at the end.
+bool eventually(
+    const std::function<bool()>& done, const std::function<void()>& step = [] {},
+    std::chrono::milliseconds deadline = std::chrono::seconds(10));
+
+}  // namespace ombrelix::platform::terminal

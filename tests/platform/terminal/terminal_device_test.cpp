@@ -1,0 +1,194 @@
+#include "platform/terminal/terminal_device.h"
+
+#include <gtest/gtest.h>
+#include <termios.h>
+
+#include <csignal>
+#include <thread>
+
+#include "pty_pair.h"
+#include "vterm_screen.h"
+
+namespace ombrelix::platform::terminal {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+// A device on a pseudo-terminal whose other side feeds an emulator.
+class TerminalDeviceTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<TerminalDevice> start() {
+    return std::make_unique<TerminalDevice>(pty_.terminal_fd(), pty_.terminal_fd(),
+                                            GlyphSet::kUtf8);
+  }
+  void read_screen() { shown_.feed(pty_.read_available()); }
+  termios settings() const {
+    termios now{};
+    ::tcgetattr(pty_.terminal_fd(), &now);
+    return now;
+  }
+
+  PtyPair pty_;
+  VtermScreen shown_;
+};
+
+void put(ScreenModel& model, int row, int column, std::string_view text, int foreground = 7,
+         int background = 0) {
+  model.set_colour(foreground, background);
+  model.move_cursor(row, column);
+  model.print(text, false);
+}
+
+TEST_F(TerminalDeviceTest, TakesTheKeyboardRawAndGivesItBackAsItWas) {
+  const termios before = settings();
+  {
+    auto device = start();
+    const termios raw = settings();
+    EXPECT_EQ(raw.c_lflag & (ICANON | ECHO | ISIG | IEXTEN), 0u);
+    EXPECT_EQ(raw.c_iflag & (IXON | ICRNL), 0u);
+    EXPECT_EQ(raw.c_cc[VMIN], 0);
+    EXPECT_EQ(raw.c_cc[VTIME], 0);
+  }
+  const termios after = settings();
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  EXPECT_EQ(after.c_iflag, before.c_iflag);
+  EXPECT_EQ(after.c_cc[VMIN], before.c_cc[VMIN]);
+  const std::string bytes = pty_.read_available();
+  EXPECT_EQ(bytes.find("\x1b[?1049h"), std::string::npos) << "never the alternate screen";
+  EXPECT_NE(bytes.find("\x1b[?7l"), std::string::npos);
+  EXPECT_NE(bytes.rfind("\x1b[0m\x1b[?7h\x1b[?25h\x1b[25;1H"), std::string::npos);
+}
+
+TEST_F(TerminalDeviceTest, KeysTypedBeforeTheStartStayQueuedInOrder) {
+  pty_.type("ab\x1b[A");
+  auto device = start();
+  std::vector<Key> keys;
+  ASSERT_TRUE(eventually([&] { return keys.size() == 3; },
+                         [&] {
+                           if (auto key = device->take_key())
+                             keys.push_back(*key);
+                           device->idle();
+                         }));
+  EXPECT_EQ(keys[0], Key::character_key('a'));
+  EXPECT_EQ(keys[1], Key::character_key('b'));
+  EXPECT_EQ(keys[2], Key::extended_key(72));
+  EXPECT_FALSE(device->take_key());
+}
+
+TEST_F(TerminalDeviceTest, AnUrgentPresentShowsTheModelAtOnce) {
+  auto device = start();
+  ScreenModel model;
+  put(model, 1, 1, "\xDB\xC4 Ombrelix \xB3", 14, 1);
+  put(model, 25, 71, "bottom end", 12, 0);
+  device->present(model, true);
+  read_screen();
+  EXPECT_EQ(differences(model, shown_), "");
+}
+
+TEST_F(TerminalDeviceTest, AKeyWaitingBeforeAPauseDoesNotShortenIt) {
+  pty_.type("k");
+  auto device = start();
+  const auto begin = Clock::now();
+  device->pause(1);
+  EXPECT_GE(Clock::now() - begin, milliseconds(950));
+  EXPECT_EQ(device->take_key(), Key::character_key('k'));
+}
+
+TEST_F(TerminalDeviceTest, AKeyPressedDuringAPauseEndsItAndStaysQueued) {
+  auto device = start();
+  std::thread typist([this] {
+    std::this_thread::sleep_for(milliseconds(100));
+    pty_.type("\x1bOQ");
+  });
+  const auto begin = Clock::now();
+  device->pause(10);
+  typist.join();
+  EXPECT_LT(Clock::now() - begin, std::chrono::seconds(5));
+  EXPECT_EQ(device->take_key(), Key::extended_key(60));
+  EXPECT_FALSE(device->take_key());
+}
+
+TEST_F(TerminalDeviceTest, ALoneEscapeEndsAWaitForAKey) {
+  auto device = start();
+  pty_.type("\x1b");
+  device->wait_for_key();
+  EXPECT_EQ(device->take_key(), Key::character_key(27));
+}
+
+TEST_F(TerminalDeviceTest, AResizeToTooSmallShowsTheNoticeAndBackRepaintsEverything) {
+  auto device = start();
+  ScreenModel model;
+  put(model, 25, 1, "last row", 15, 4);
+  put(model, 3, 75, "edge!", 10, 0);
+  device->present(model, true);
+  read_screen();
+
+  pty_.resize(20, 60);
+  shown_.resize(20, 60);
+  std::raise(SIGWINCH);
+  device->present(model, true);
+  read_screen();
+  // Too narrow for the notice on one line: it breaks after the semicolon.
+  EXPECT_NE(shown_.row_text(10).find("Ombrelix needs a terminal of at least 80 x 25;"),
+            std::string::npos)
+      << shown_.text();
+  EXPECT_NE(shown_.row_text(11).find("this one is 60x20"), std::string::npos) << shown_.text();
+
+  pty_.resize(25, 80);
+  shown_.resize(25, 80);
+  std::raise(SIGWINCH);
+  device->present(model, true);
+  read_screen();
+  EXPECT_EQ(differences(model, shown_), "");
+}
+
+TEST_F(TerminalDeviceTest, DrawingFasterThanFramesAreDueSendsFewFramesAndTheLastOneForSure) {
+  auto device = start();
+  ScreenModel model;
+  const auto begin = Clock::now();
+  for (int step = 0; step < 2000; ++step) {
+    put(model, 1 + step % 25, 1 + step % 73, std::to_string(step), step % 16, step % 8);
+    device->present(model, false);
+  }
+  const auto elapsed = std::chrono::duration_cast<milliseconds>(Clock::now() - begin);
+  device->present(model, true);
+  std::string bytes;
+  ASSERT_TRUE(eventually([&] { return differences(model, shown_).empty(); },
+                         [&] {
+                           const std::string more = pty_.read_available();
+                           bytes += more;
+                           shown_.feed(more);
+                           device->idle();
+                         }));
+  std::size_t frames = 0;
+  for (std::size_t at = bytes.find("\x1b[?25l"); at != std::string::npos;
+       at = bytes.find("\x1b[?25l", at + 1)) {
+    ++frames;
+  }
+  EXPECT_LE(frames, static_cast<std::size_t>(elapsed / TerminalDevice::kFrameInterval) + 2);
+}
+
+TEST_F(TerminalDeviceTest, ATerminalThatReadsNothingNeverHoldsTheProgramBack) {
+  auto device = start();
+  ScreenModel model;
+  // Full-screen changes with a colour change in every cell, far more than the
+  // pseudo-terminal buffers, while nobody reads; now and then a wait wants them shown.
+  for (int step = 0; step < 300; ++step) {
+    for (int row = 1; row <= 25; ++row) {
+      for (int column = 1; column <= 80; column += 2) {
+        put(model, row, column, "\xB1", (row + column + step) % 16, (row + step) % 8);
+      }
+    }
+    device->present(model, step % 50 == 0);
+  }
+  // Once the terminal reads again the latest frame arrives.
+  ASSERT_TRUE(eventually([&] { return differences(model, shown_).empty(); },
+                         [&] {
+                           read_screen();
+                           device->idle();
+                         }));
+}
+
+}  // namespace
+}  // namespace ombrelix::platform::terminal
