@@ -29,7 +29,8 @@ PtyPair::~PtyPair() {
 void PtyPair::type(std::string_view bytes) const {
   while (!bytes.empty()) {
     const ssize_t written = ::write(controller_, bytes.data(), bytes.size());
-    if (written <= 0) throw std::runtime_error("typing on the pseudo-terminal failed");
+    if (written <= 0)
+      throw std::runtime_error("typing on the pseudo-terminal failed");
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
 }
@@ -39,7 +40,8 @@ std::string PtyPair::read_available() const {
   std::array<char, 4096> chunk{};
   for (;;) {
     const ssize_t count = ::read(controller_, chunk.data(), chunk.size());
-    if (count <= 0) break;
+    if (count <= 0)
+      break;
     bytes.append(chunk.data(), static_cast<std::size_t>(count));
   }
   return bytes;
@@ -56,7 +58,8 @@ bool eventually(const std::function<bool()>& done, const std::function<void()>& 
                 std::chrono::milliseconds deadline) {
   const auto end = std::chrono::steady_clock::now() + deadline;
   while (!done()) {
-    if (std::chrono::steady_clock::now() >= end) return false;
+    if (std::chrono::steady_clock::now() >= end)
+      return false;
     step();
     ::poll(nullptr, 0, 5);
   }

@@ -28,7 +28,8 @@ class PtyPair {
 };
 
 // Calls `step` until `done` holds or the deadline passes; the result of `done` at the end.
-bool eventually(const std::function<bool()>& done, const std::function<void()>& step = [] {},
-                std::chrono::milliseconds deadline = std::chrono::seconds(10));
+bool eventually(
+    const std::function<bool()>& done, const std::function<void()>& step = [] {},
+    std::chrono::milliseconds deadline = std::chrono::seconds(10));
 
 }  // namespace ombrelix::platform::terminal

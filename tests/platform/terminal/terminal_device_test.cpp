@@ -66,7 +66,8 @@ TEST_F(TerminalDeviceTest, KeysTypedBeforeTheStartStayQueuedInOrder) {
   std::vector<Key> keys;
   ASSERT_TRUE(eventually([&] { return keys.size() == 3; },
                          [&] {
-                           if (auto key = device->take_key()) keys.push_back(*key);
+                           if (auto key = device->take_key())
+                             keys.push_back(*key);
                            device->idle();
                          }));
   EXPECT_EQ(keys[0], Key::character_key('a'));
@@ -153,14 +154,13 @@ TEST_F(TerminalDeviceTest, DrawingFasterThanFramesAreDueSendsFewFramesAndTheLast
   const auto elapsed = std::chrono::duration_cast<milliseconds>(Clock::now() - begin);
   device->present(model, true);
   std::string bytes;
-  ASSERT_TRUE(eventually(
-      [&] { return differences(model, shown_).empty(); },
-      [&] {
-        const std::string more = pty_.read_available();
-        bytes += more;
-        shown_.feed(more);
-        device->idle();
-      }));
+  ASSERT_TRUE(eventually([&] { return differences(model, shown_).empty(); },
+                         [&] {
+                           const std::string more = pty_.read_available();
+                           bytes += more;
+                           shown_.feed(more);
+                           device->idle();
+                         }));
   std::size_t frames = 0;
   for (std::size_t at = bytes.find("\x1b[?25l"); at != std::string::npos;
        at = bytes.find("\x1b[?25l", at + 1)) {

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/screen_model.h"
+
+// Checks of screen cells against the texts, glyphs and colours the screens are drawn with.
+namespace ombrelix::testing {
+
+inline constexpr char kBlock = static_cast<char>(219);
+
+inline std::string cp437(std::initializer_list<int> codes) {
+  std::string text;
+  for (int code : codes)
+    text += static_cast<char>(code);
+  return text;
+}
+
+inline std::string describe(const platform::Cell& cell) {
+  return "glyph " + std::to_string(cell.glyph) + " colour " +
+         std::to_string(cell.attribute.foreground) + " on " +
+         std::to_string(cell.attribute.background);
+}
+
+// The cells from (row, column) rightwards hold `glyphs`, each in foreground on background.
+inline ::testing::AssertionResult shows(const platform::ScreenModel& screen, int row, int column,
+                                        std::string_view glyphs, int foreground, int background) {
+  for (std::size_t i = 0; i < glyphs.size(); ++i) {
+    const int at = column + static_cast<int>(i);
+    const platform::Cell& cell = screen.cell(row, at);
+    const platform::Cell wanted{
+        static_cast<std::uint8_t>(glyphs[i]),
+        {static_cast<std::uint8_t>(foreground), static_cast<std::uint8_t>(background), false}};
+    if (!(cell == wanted)) {
+      return ::testing::AssertionFailure()
+             << "row " << row << " column " << at << ": " << describe(cell) << ", wanted "
+             << describe(wanted) << "\n"
+             << screen.dump_text();
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// `count` copies of one glyph from (row, column) rightwards.
+inline ::testing::AssertionResult shows_run(const platform::ScreenModel& screen, int row,
+                                            int column, int glyph, int count, int foreground,
+                                            int background) {
+  return shows(screen, row, column, std::string(count, static_cast<char>(glyph)), foreground,
+               background);
+}
+
+// One glyph in every row from top to bottom of one column.
+inline ::testing::AssertionResult shows_column(const platform::ScreenModel& screen, int top,
+                                               int bottom, int column, int glyph, int foreground,
+                                               int background) {
+  for (int row = top; row <= bottom; ++row) {
+    auto result = shows(screen, row, column, std::string(1, static_cast<char>(glyph)), foreground,
+                        background);
+    if (!result)
+      return result;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// A rectangle of black cells, as the inner panel clear leaves them.
+inline ::testing::AssertionResult shows_black(const platform::ScreenModel& screen, int top,
+                                              int bottom, int left, int right) {
+  for (int row = top; row <= bottom; ++row) {
+    auto result = shows_run(screen, row, left, 219, right - left + 1, 0, 0);
+    if (!result)
+      return result;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+}  // namespace ombrelix::testing
