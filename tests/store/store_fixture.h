@@ -72,6 +72,26 @@ inline platform::Attribute colour(int foreground, int background) {
                              static_cast<std::uint8_t>(background), false};
 }
 
+// The test device that also keeps a copy of the screen as each pause begins, so a test can see
+// what a scan left on the screen before the run went on.
+class PauseSnapshotDevice : public platform::TestDevice {
+ public:
+  using TestDevice::TestDevice;
+  void present(const platform::ScreenModel& screen, bool urgent) override {
+    last_screen_ = &screen;
+    TestDevice::present(screen, urgent);
+  }
+  void pause(int seconds) override {
+    if (last_screen_ != nullptr)
+      screens_at_pauses.push_back(*last_screen_);
+    TestDevice::pause(seconds);
+  }
+  std::vector<platform::ScreenModel> screens_at_pauses;
+
+ private:
+  const platform::ScreenModel* last_screen_ = nullptr;
+};
+
 class DriveFolders {
  public:
   DriveFolders() {
@@ -119,7 +139,7 @@ class StoreFixture {
   }
 
   DriveFolders folders;
-  platform::TestDevice device;
+  PauseSnapshotDevice device;
   platform::Drive drive;
   RecordingRunner runner;
   platform::Services services;
