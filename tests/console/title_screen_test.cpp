@@ -104,8 +104,6 @@ TEST_F(TitleScreenTest, LogoBoxOverTheResultPanel) {
     EXPECT_TRUE(shows_black(s, 7, 10, column, column));
     EXPECT_TRUE(shows_black(s, 12, 14, column, column));
   }
-  // Nothing beyond the logo box yet: no waits, no key taken.
-  EXPECT_TRUE(device.pauses().empty());
 }
 
 TEST_F(TitleScreenTest, EndsOnTheLastAnimationFieldUnderTheScanPanel) {

@@ -105,7 +105,7 @@ void HiveImage::index_blocks() {
   std::size_t count = 0;
   while (at < bytes_.size()) {
     if (bytes_.size() - at < kBlockHeaderSize) {
-      damaged("the file ends inside data block " + std::to_string(count) + " at " + hex(at));
+      damaged("the file ends inside data block at " + hex(at));
     }
     if (bytes_.compare(at, 4, "RGDB") != 0) {
       damaged("no data block at " + hex(at));
@@ -115,7 +115,7 @@ void HiveImage::index_blocks() {
       damaged("data block at " + hex(at) + " has a bad size");
     }
     if (size > bytes_.size() - at) {
-      damaged("the file ends inside data block " + std::to_string(count) + " at " + hex(at));
+      damaged("the file ends inside data block at " + hex(at));
     }
     index_entries(at, at + size, count);
     at += size;
@@ -123,7 +123,7 @@ void HiveImage::index_blocks() {
   }
   const std::size_t declared = u16(kBlockCountField);
   if (count != declared) {
-    damaged("the header counts " + std::to_string(declared) + " data blocks, the file holds " +
+    damaged("header says " + std::to_string(declared) + " data blocks, file has " +
             std::to_string(count));
   }
   std::sort(entries_.begin(), entries_.end());
@@ -206,7 +206,7 @@ void HiveImage::read_contents(const KeyRecord& record, KeyContents& contents) co
     const std::size_t value = at + used;
     if (size - used < kValueHeaderSize ||
         size - used - kValueHeaderSize < std::size_t{u16(value + 8)} + u16(value + 10)) {
-      damaged("a value of key entry at " + hex(at) + " runs past the entry");
+      damaged("value at " + hex(value) + " runs past its key entry");
     }
     const std::size_t value_name_size = u16(value + 8);
     const std::size_t data_size = u16(value + 10);

@@ -20,7 +20,7 @@ class VisitedRecords {
     std::vector<bool>::reference seen = seen_[link / 4];
     if (seen) {
       char text[64];
-      std::snprintf(text, sizeof text, "key record at 0x%zX links back into the tree",
+      std::snprintf(text, sizeof text, "key record at 0x%zX closes a loop",
                     hive_.record_file_offset(from));
       hive_.damaged(text);
     }

@@ -1,5 +1,7 @@
 #include "platform/registry/regedit4_format.h"
 
+#include <algorithm>
+
 namespace ombrelix::platform::registry {
 namespace {
 
@@ -12,12 +14,15 @@ constexpr char kHexDigits[] = "0123456789abcdef";
 
 void append_escaped(std::string& out, std::string_view text) {
   out.push_back('"');
-  for (const char c : text) {
-    if (c == '\\' || c == '"') {
+  std::size_t plain = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' || text[i] == '"') {
+      out.append(text.substr(plain, i - plain));
       out.push_back('\\');
+      plain = i;
     }
-    out.push_back(c);
   }
+  out.append(text.substr(plain));
   out.push_back('"');
 }
 
@@ -41,21 +46,27 @@ std::uint32_t little_endian_u32(std::string_view data) {
   return number;
 }
 
+// Writes straight into room made beforehand: hex lists are most of an export's bytes.
 void append_hex_list(std::string& out, std::string_view data, std::size_t line_length) {
+  const std::size_t start = out.size();
+  const std::size_t most_lines = data.size() / 20 + 2;
+  out.resize(start + 3 * data.size() + kContinuation.size() * most_lines);
+  char* next = out.data() + start;
   for (std::size_t i = 0; i < data.size(); ++i) {
     const auto byte = static_cast<unsigned char>(data[i]);
-    out.push_back(kHexDigits[byte >> 4]);
-    out.push_back(kHexDigits[byte & 0xF]);
+    *next++ = kHexDigits[byte >> 4];
+    *next++ = kHexDigits[byte & 0xF];
     if (i + 1 == data.size()) {
       break;
     }
-    out.push_back(',');
+    *next++ = ',';
     line_length += 3;
     if (line_length >= kWrapAt) {
-      out.append(kContinuation);
+      next = std::copy(kContinuation.begin(), kContinuation.end(), next);
       line_length = 2;
     }
   }
+  out.resize(static_cast<std::size_t>(next - out.data()));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@ constexpr std::string_view kSystemRoot = "HKEY_LOCAL_MACHINE";
 constexpr std::string_view kUserRoot = "HKEY_USERS";
 constexpr std::uint32_t kTypeString = 1;
 constexpr std::uint32_t kTypeExpandString = 2;
+constexpr std::size_t kReserveSlack = 64 * 1024;
 
 char ascii_upper(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
@@ -83,8 +84,9 @@ void export_registry(const HiveFile& system_dat, const HiveFile& user_dat, std::
   const HiveImage system = HiveImage::load(system_dat.path, system_dat.shown_as);
   const HiveImage user = HiveImage::load(user_dat.path, user_dat.shown_as);
   std::string text;
-  // The text is a little longer than the files: hex data triples, names and links shrink.
-  text.reserve((system.file_size() + user.file_size()) * 5 / 4);
+  // Hex data triples in the text; reserving for that costs no memory until it is used, and
+  // spares the copies of a growing buffer.
+  text.reserve((system.file_size() + user.file_size()) * 3 + kReserveSlack);
   text.append(kRegedit4FirstLine);
   append_hive_lines(text, system, kSystemRoot);
   append_hive_lines(text, user, kUserRoot);

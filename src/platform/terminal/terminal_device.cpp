@@ -66,11 +66,10 @@ TerminalDevice::~TerminalDevice() {
 void TerminalDevice::finish() {
   if (finished_)
     return;
-  finished_ = true;
   handle_terminal_events();
-  if (screen_ != nullptr && (!shown_version_ || *shown_version_ != screen_->version())) {
+  if (frame_waiting())
     render_frame();
-  }
+  finished_ = true;
   output_.drain(kFinalDrainLimit);
   session_.restore();
 }
@@ -163,6 +162,8 @@ void TerminalDevice::wait_for_input(Clock::time_point until) {
   catch_up(false);
   if (const auto deadline = decoder_.deadline())
     until = std::min(until, *deadline);
+  if (frame_waiting())
+    until = std::min(until, last_frame_ + kFrameInterval);
   std::array<pollfd, 2> watched{{{input_fd_, POLLIN, 0}, {output_fd_, POLLOUT, 0}}};
   const nfds_t count = output_.empty() ? 1 : 2;
   const int ready = ::poll(watched.data(), count, milliseconds_until(until));
@@ -189,15 +190,17 @@ void TerminalDevice::handle_terminal_events() {
 void TerminalDevice::catch_up(bool urgent) {
   handle_terminal_events();
   output_.write_available();
-  if (screen_ == nullptr || finished_)
-    return;
-  const bool changed =
-      !shown_version_ || *shown_version_ != screen_->version() || renderer_.needs_repaint();
-  if (!changed)
+  if (!frame_waiting())
     return;
   const bool due = urgent || Clock::now() - last_frame_ >= kFrameInterval;
   if (due && (urgent || output_.empty()))
     render_frame();
+}
+
+bool TerminalDevice::frame_waiting() const {
+  if (screen_ == nullptr || finished_)
+    return false;
+  return !shown_version_ || *shown_version_ != screen_->version() || renderer_.needs_repaint();
 }
 
 void TerminalDevice::render_frame() {

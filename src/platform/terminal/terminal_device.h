@@ -57,6 +57,8 @@ class TerminalDevice : public Device {
   void wait_for_input(Clock::time_point until);
   void handle_terminal_events();
   void catch_up(bool urgent);
+  // True when the terminal does not show the newest screen yet.
+  bool frame_waiting() const;
   void render_frame();
 
   int input_fd_;

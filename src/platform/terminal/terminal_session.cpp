@@ -94,7 +94,12 @@ void on_stop_signal(int) {
   sigaddset(&stop, SIGTSTP);
   ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);
   ::raise(SIGTSTP);
-  // Here again after SIGCONT: the continue handler has already taken the terminal back.
+  // Here again after SIGCONT, or at once when the stop was refused (an orphaned process
+  // group is not stopped by the terminal's stop signals): take the terminal back either way.
+  if (state.open) {
+    enter_raw_mode();
+    state.continued = 1;
+  }
   struct sigaction again {};
   again.sa_handler = on_stop_signal;
   sigemptyset(&again.sa_mask);

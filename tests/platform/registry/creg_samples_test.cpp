@@ -70,7 +70,7 @@ TEST(CregSamplesTest, RefusesTheBrokenOnes) {
       // Its data block claims 30 bytes more than the file holds; inside, a key names an entry
       // that is not there and values overrun their entries.
       {"win95_error_tests",
-       "win95_error_tests.rf is damaged: the file ends inside data block 0 at 0xE8"},
+       "win95_error_tests.rf is damaged: the file ends inside data block at 0xE8"},
   };
   for (const auto& c : cases) {
     const std::string file = std::string(c.name) + ".rf";

@@ -93,16 +93,16 @@ TEST(HiveDamageTest, RefusesEachFaultWithItsOwnMessage) {
     std::string fault;
   } cases[] = {
       {"sibling to itself", [](std::string& h) { link_key(h, 8, KeyLink::next_sibling, 8); },
-       record(8) + " links back into the tree"},
+       record(8) + " closes a loop"},
       {"ring through the top level",
        [](std::string& h) { link_key(h, 8, KeyLink::next_sibling, 1); },
-       record(8) + " links back into the tree"},
+       record(8) + " closes a loop"},
       {"child to itself", [](std::string& h) { link_key(h, 5, KeyLink::first_child, 5); },
-       record(5) + " links back into the tree"},
+       record(5) + " closes a loop"},
       {"child to an ancestor", [](std::string& h) { link_key(h, 5, KeyLink::first_child, 1); },
-       record(5) + " links back into the tree"},
+       record(5) + " closes a loop"},
       {"two keys share a record", [](std::string& h) { link_key(h, 7, KeyLink::first_child, 5); },
-       record(7) + " links back into the tree"},
+       record(7) + " closes a loop"},
       {"sibling beyond the key area",
        [](std::string& h) { set_key_link(h, 3, KeyLink::next_sibling, 0x100000); },
        record(3) + " links outside the key area"},
@@ -131,7 +131,7 @@ TEST(HiveDamageTest, RefusesEachFaultWithItsOwnMessage) {
       {"first block beyond the file", [](std::string& h) { put_u32_at(h, 8, 0x7FFFFFFF); },
        "the file ends inside its key tree"},
       {"block count too high", [](std::string& h) { put_u16_at(h, 16, 5); },
-       "the header counts 5 data blocks, the file holds 1"},
+       "header says 5 data blocks, file has 1"},
       {"bytes after the last block", [](std::string& h) { h.append(64, 'x'); },
        "no data block at " + hex(good.size())},
       {"block signature", [](std::string& h) { h[first_block(h)] = 'X'; },
@@ -146,10 +146,11 @@ TEST(HiveDamageTest, RefusesEachFaultWithItsOwnMessage) {
        "key entry at " + hex(entry_at(good, 1)) + " is too short for its name"},
       {"value data longer than its entry",
        [](std::string& h) { put_u16_at(h, entry_at(h, 3) + 20 + 14 + 10, 5000); },
-       "a value of key entry at " + hex(entry_at(good, 3)) + " runs past the entry"},
+       "value at " + hex(entry_at(good, 3) + 20 + 14) + " runs past its key entry"},
       {"more values than the entry holds",
        [](std::string& h) { put_u16_at(h, entry_at(h, 3) + 14, 3); },
-       "a value of key entry at " + hex(entry_at(good, 3)) + " runs past the entry"},
+       "value at " + hex(entry_at(good, 3) + 20 + 14 + 12 + 7 + 10 + 12 + 10 + 4) +
+           " runs past its key entry"},
   };
   for (const auto& c : cases) {
     std::string hive = good;

@@ -101,6 +101,19 @@ TEST(RegistryExportTest, ReadsOneKeyPerBlockAndEveryKeyInOneBlock) {
   }
 }
 
+TEST(RegistryExportTest, WritesValuesOfARootThatHasAnEntry) {
+  ScratchFolder folder;
+  HiveKey system;
+  system.set_string("OnRoot", "x");
+  tools::creg::write_hive(folder.path() / "SYSTEM.DAT", system);
+  tools::creg::write_hive(folder.path() / "USER.DAT", HiveKey());
+  std::ostringstream out;
+  export_registry(folder.path() / "SYSTEM.DAT", folder.path() / "USER.DAT", out);
+  EXPECT_EQ(out.str(),
+            "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE]\r\n\"OnRoot\"=\"x\"\r\n"
+            "\r\n[HKEY_USERS]\r\n\r\n");
+}
+
 TEST(RegistryExportTest, WritesNothingWhenEitherHiveIsUnusable) {
   for (const char* broken : {"SYSTEM.DAT", "USER.DAT"}) {
     Hives hives;

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string_view>
+
+#include "detect/baseline_search.h"
+#include "detect/changes_found_notice.h"
+#include "logs/scan_logs.h"
+#include "run/run_state.h"
+
+namespace ombrelix::detect {
+
+// What a line-by-line comparison reports to: the scan's logs and its changes-found notice.
+struct LineScan {
+  logs::ScanLogs logs;
+  ChangesFoundNotice notice;
+};
+
+// Tells which current lines are looked for in the baseline at all.
+using ComparedLineTest = bool (*)(std::string_view line);
+
+// Reads the current copy (file 1) to its end, one progress tick before and one progress step
+// after each line. Every compared line that the forward search does not find gets a
+// changed-line record and the notice, and the search starts over from the baseline's first
+// line. Lines that are not compared leave the baseline untouched.
+void compare_lines(run::RunState& state, const LineScan& scan, BaselineSearch& baseline,
+                   ComparedLineTest is_compared);
+
+}  // namespace ombrelix::detect

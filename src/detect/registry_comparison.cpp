@@ -1,0 +1,23 @@
+#include "detect/registry_comparison.h"
+
+#include "detect/line_stretch.h"
+
+namespace ombrelix::detect {
+namespace {
+
+constexpr char kValueLineStart = '"';
+constexpr std::size_t kHexPosition = 5;
+constexpr std::string_view kHex = "hex";
+
+}  // namespace
+
+bool is_compared_registry_line(std::string_view line) {
+  return !line.empty() && line.front() == kValueLineStart &&
+         stretch(line, kHexPosition, kHex.size()) != kHex;
+}
+
+void compare_registry(run::RunState& state, BaselineSearch& baseline) {
+  compare_lines(state, kRegistryScan, baseline, is_compared_registry_line);
+}
+
+}  // namespace ombrelix::detect

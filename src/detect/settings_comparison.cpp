@@ -1,0 +1,16 @@
+#include "detect/settings_comparison.h"
+
+namespace ombrelix::detect {
+namespace {
+
+bool every_line(std::string_view) {
+  return true;
+}
+
+}  // namespace
+
+void compare_settings_file(run::RunState& state, const LineScan& scan, BaselineSearch& baseline) {
+  compare_lines(state, scan, baseline, every_line);
+}
+
+}  // namespace ombrelix::detect

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "detect/line_comparison.h"
+
+namespace ombrelix::detect {
+
+inline constexpr LineScan kWinIniScan{logs::kWinIniLogs, kWinIniNotice};
+inline constexpr LineScan kSystemIniScan{logs::kSystemIniLogs, kSystemIniNotice};
+
+// Compares a settings file's current copy (file 1) with its baseline line by line: every line
+// the forward search does not find is new or changed. Removed lines are not reported.
+void compare_settings_file(run::RunState& state, const LineScan& scan, BaselineSearch& baseline);
+
+}  // namespace ombrelix::detect

@@ -1,0 +1,95 @@
+#include "run/file_scan.h"
+
+#include <array>
+
+#include "console/panels.h"
+#include "detect/directory_comparison.h"
+#include "detect/settings_comparison.h"
+#include "logs/log_records.h"
+#include "logs/no_change_check.h"
+#include "run/scan_banner.h"
+#include "store/store_paths.h"
+
+namespace ombrelix::run {
+namespace {
+
+constexpr int kPauseAfterScan = 1;
+
+constexpr std::array<ScreenPlace, 2> kBannerAndNotice{{{10, 20}, {18, 20}}};
+constexpr std::array<ScreenPlace, 3> kBannerScanningAndNotice{{{10, 20}, {12, 27}, {18, 20}}};
+
+void compare_win_ini(RunState& state, detect::BaselineSearch& baseline) {
+  detect::compare_settings_file(state, detect::kWinIniScan, baseline);
+}
+void compare_system_ini(RunState& state, detect::BaselineSearch& baseline) {
+  detect::compare_settings_file(state, detect::kSystemIniScan, baseline);
+}
+void compare_windows(RunState& state, detect::BaselineSearch& baseline) {
+  detect::compare_directory_listing(state, detect::kWindowsDirectoryScan, baseline);
+}
+void compare_system(RunState& state, detect::BaselineSearch& baseline) {
+  detect::compare_directory_listing(state, detect::kSystemDirectoryScan, baseline);
+}
+
+const std::array<FileScan, 4> kFileScans{{
+    {33, "  Win.ini file    ", "************ Win.ini report", logs::kWinIniLogs, false,
+     store::kWinIniSnapshot, store::kWinIniCurrent, store::kWinIniBaseline, compare_win_ini,
+     kBannerAndNotice},
+    {32, "  System.ini file    ", "************ System.ini report ", logs::kSystemIniLogs, false,
+     store::kSystemIniSnapshot, store::kSystemIniCurrent, store::kSystemIniBaseline,
+     compare_system_ini, kBannerScanningAndNotice},
+    {33, "Windows directory", "************ Windows report", logs::kWindowsLogs, false,
+     store::kWindowsSnapshot, store::kWindowsCurrent, store::kWindowsBaseline, compare_windows,
+     kBannerAndNotice},
+    {30,
+     "Windows\\system directory         ",
+     "************ Windows\\System report",
+     logs::kSystemLogs,
+     true,
+     store::kSystemSnapshot,
+     store::kSystemCurrent,
+     store::kSystemBaseline,
+     compare_system,
+     {}},
+}};
+
+void clear_after_pause(platform::Services& services, std::span<const ScreenPlace> places) {
+  services.set_colour(0, 0);
+  for (const ScreenPlace& place : places) {
+    services.move_cursor(place.row, place.column);
+    services.print(kBannerBlank);
+  }
+}
+
+}  // namespace
+
+std::span<const FileScan> file_scans() {
+  return kFileScans;
+}
+
+void run_file_scan(RunState& state, const FileScan& scan) {
+  platform::Services& services = state.services;
+  draw_banner(services, scan.banner_column, scan.banner);
+  draw_scanning(services);
+  console::scan_panel(services);
+  logs::write_report_header(services, scan.logs, scan.report_label);
+  if (scan.restarts_progress)
+    state.progress.reset();
+  services.run_command(scan.snapshot_command);
+
+  services.open_input(scan.current_copy, detect::kCurrentCopyNumber);
+  services.open_input(scan.baseline, detect::kBaselineNumber);
+  const auto baseline = detect::make_baseline_search(services, scan.baseline);
+  scan.compare(state, *baseline);
+  services.close(detect::kCurrentCopyNumber);
+  services.close(detect::kBaselineNumber);
+  services.set_colour(0, 0);
+  state.progress.wipe();
+
+  logs::write_end_of_report(services, scan.logs);
+  logs::no_change_check(services, scan.logs.run_log);
+  services.pause(kPauseAfterScan);
+  clear_after_pause(services, scan.clearings);
+}
+
+}  // namespace ombrelix::run

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "detect/baseline_search.h"
+#include "logs/scan_logs.h"
+#include "run/run_state.h"
+
+namespace ombrelix::run {
+
+struct ScreenPlace {
+  int row;
+  int column;
+};
+
+// One of the four file scans: its banner, logs, snapshot and comparison, and the rows it
+// blanks after its pause.
+struct FileScan {
+  int banner_column;
+  std::string_view banner;
+  std::string_view report_label;
+  logs::ScanLogs logs;
+  bool restarts_progress;
+  std::string_view snapshot_command;
+  std::string_view current_copy;
+  std::string_view baseline;
+  void (*compare)(RunState& state, detect::BaselineSearch& baseline);
+  std::span<const ScreenPlace> clearings;
+};
+
+// The Win.ini, System.ini, Windows directory and Windows\system directory scans, in the order
+// they run.
+std::span<const FileScan> file_scans();
+
+// Banner, report header, snapshot, comparison, end-of-report line, no-change check, pause and
+// clearing of one scan.
+void run_file_scan(RunState& state, const FileScan& scan);
+
+}  // namespace ombrelix::run

@@ -1,0 +1,80 @@
+#include "run/registry_scan.h"
+
+#include <string>
+
+#include "console/panels.h"
+#include "detect/registry_comparison.h"
+#include "detect/windows9x_probe.h"
+#include "logs/log_records.h"
+#include "logs/no_change_check.h"
+#include "run/scan_banner.h"
+#include "store/store_paths.h"
+
+namespace ombrelix::run {
+namespace {
+
+constexpr int kRunLogTouchNumber = 2;
+constexpr int kRegistryBannerColumn = 29;
+constexpr std::string_view kDetectedBanner = " Windows 95\\98 detected           ";
+constexpr std::string_view kRegistryBanner = " Windows 95\\98 registry           ";
+constexpr std::string_view kReportLabel = "************ Windows registry report";
+constexpr std::size_t kScanningBlankWidth = 34;
+
+// The run log exists from here on, empty when the registry scan does not run.
+void touch_registry_run_log(platform::Services& services) {
+  services.open_append(store::kRegistryRunLog, kRunLogTouchNumber);
+  services.close(kRunLogTouchNumber);
+}
+
+bool system_is_windows9x(platform::Services& services) {
+  services.run_command(store::kVersionCommand);
+  services.open_input(store::kVersionText, detect::kVersionFileNumber);
+  return detect::windows9x_probe(services);
+}
+
+void announce_detection(platform::Services& services) {
+  clear_banner_and_notice(services);
+  draw_banner(services, kRegistryBannerColumn, kDetectedBanner);
+  console::draw(services, 0, 0, kScanningRow, kScanningColumn,
+                std::string(kScanningBlankWidth, ' '));
+}
+
+void compare_exports(RunState& state) {
+  platform::Services& services = state.services;
+  services.open_input(store::kRegistryCurrent, detect::kCurrentCopyNumber);
+  services.open_input(store::kRegistryBaseline, detect::kBaselineNumber);
+  const auto baseline = detect::make_baseline_search(services, store::kRegistryBaseline);
+  detect::compare_registry(state, *baseline);
+  services.close(detect::kCurrentCopyNumber);
+  services.close(detect::kBaselineNumber);
+  services.set_colour(0, 0);
+  state.progress.wipe();
+}
+
+}  // namespace
+
+void run_registry_scan(RunState& state) {
+  platform::Services& services = state.services;
+  touch_registry_run_log(services);
+  if (!system_is_windows9x(services))
+    return;
+
+  announce_detection(services);
+  services.run_command(store::kRegistryExport);
+  logs::write_report_header(services, logs::kRegistryLogs, kReportLabel);
+  clear_banner_and_notice(services);
+  draw_banner(services, kRegistryBannerColumn, kRegistryBanner);
+  draw_scanning(services);
+  console::scan_panel(services);
+  state.progress.reset();
+
+  compare_exports(state);
+  console::result_panel(services);
+  logs::write_end_of_report(services, logs::kRegistryLogs);
+  logs::no_change_check(services, logs::kRegistryLogs.run_log);
+
+  services.run_command(store::kDeleteRegistryBaseline);
+  services.run_command(store::kRenameRegistryCurrent);
+}
+
+}  // namespace ombrelix::run

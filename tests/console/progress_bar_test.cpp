@@ -1,0 +1,62 @@
+#include "console/progress_bar.h"
+
+#include <gtest/gtest.h>
+
+#include "store/store_fixture.h"
+
+namespace ombrelix::console {
+namespace {
+
+constexpr std::uint8_t kBlock = 219;
+
+class ProgressBarTest : public ::testing::Test, public fixture::StoreFixture {
+ protected:
+  bool ticked(int row) {
+    return screen().cell(row, 4) == platform::Cell{kBlock, fixture::colour(10, 6)} &&
+           screen().cell(row, 77) == platform::Cell{kBlock, fixture::colour(11, 6)};
+  }
+  bool black(int row) {
+    return screen().cell(row, 4) == platform::Cell{kBlock, fixture::colour(0, 0)} &&
+           screen().cell(row, 77) == platform::Cell{kBlock, fixture::colour(0, 0)};
+  }
+  void lines(int count) {
+    for (int line = 0; line < count; ++line) {
+      state.progress.tick();
+      state.progress.step();
+    }
+  }
+};
+
+TEST_F(ProgressBarTest, ClimbsFromRow21ToRow4ThenWraps) {
+  lines(17);
+  for (int row = 21; row >= 5; --row)
+    EXPECT_TRUE(ticked(row)) << row;
+  EXPECT_EQ(state.progress.position(), 5);
+
+  // The tick on row 4 is the last: the step after it blanks both columns and starts again.
+  state.progress.tick();
+  EXPECT_TRUE(ticked(4));
+  state.progress.step();
+  EXPECT_EQ(state.progress.position(), 22);
+  for (int row = 4; row <= 21; ++row)
+    EXPECT_TRUE(black(row)) << row;
+  EXPECT_EQ(services.screen().colour(), fixture::colour(0, 0));
+
+  state.progress.tick();
+  EXPECT_TRUE(ticked(21));
+}
+
+TEST_F(ProgressBarTest, WipeKeepsThePositionForTheNextScan) {
+  lines(12);
+  EXPECT_EQ(state.progress.position(), 10);
+  state.progress.wipe();
+  for (int row = 4; row <= 21; ++row)
+    EXPECT_TRUE(black(row)) << row;
+  EXPECT_EQ(state.progress.position(), 10);
+  state.progress.tick();
+  EXPECT_TRUE(ticked(9));
+  EXPECT_TRUE(black(10));
+}
+
+}  // namespace
+}  // namespace ombrelix::console

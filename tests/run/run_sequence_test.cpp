@@ -1,0 +1,242 @@
+#include "run/run_sequence.h"
+
+#include <gtest/gtest.h>
+
+#include "detect/listing_fixture.h"
+#include "platform/error.h"
+#include "store/store_fixture.h"
+#include "store/store_paths.h"
+
+namespace ombrelix::run {
+namespace {
+
+using Lines = std::vector<std::string>;
+using detect::listing_entry;
+
+const std::string kVolume = " Volume in drive C is WIN98";
+const std::string kRegedit = listing_entry("REGEDIT", "EXE", "120,320");
+const std::string kRegeditGrown = listing_entry("REGEDIT", "EXE", "121,856");
+const std::string kReadme = listing_entry("README", "TXT", "99");
+const std::string kNewApp = listing_entry("NEWAPP", "EXE", "4,096");
+const std::string kOldWallpaper = "\"Wallpaper\"=\"(None)\"";
+const std::string kNewWallpaper = "\"Wallpaper\"=\"C:\\\\WINDOWS\\\\Clouds.bmp\"";
+
+// Header lines with their time of day left out: the title screen's animation decides how
+// much virtual time passes before the scans.
+Lines without_time(Lines lines) {
+  for (std::string& line : lines)
+    if (line.starts_with("************") && line.size() > 8)
+      line.replace(line.size() - 8, 8, "hh:mm:ss");
+  return lines;
+}
+
+// A whole run on a store folder whose snapshots the test wrote beforehand. The commands are
+// only recorded, so the current copies are the test's files and the run logs stay behind
+// (the cleanup's "del" does nothing) for the test to read.
+class RunSequenceTest : public ::testing::Test, public fixture::StoreFixture {
+ protected:
+  RunSequenceTest() {
+    device.answer_waits_with(platform::Key::character_key(' '));
+    folders.write_store("win.1st", {kVolume});
+    folders.write_store("winsys.1st", {kVolume});
+    unchanged("win_ini", {"[windows]", "Wallpaper=(None)", "load="});
+    unchanged("sys_ini", {"[boot]", "shell=Explorer.exe"});
+    folders.write_store("win.dir", {kVolume, kRegedit, kReadme});
+    folders.write_store("wincomp.dir", {kVolume, kRegedit, kReadme});
+    folders.write_store("winsys.dir", {kVolume, kReadme});
+    folders.write_store("winc_sys.dir", {kVolume, kReadme});
+    folders.write_store("ver.txt", {"", "Windows 98 [Version 4.10.2222]", ""});
+    folders.write_store("reg.txt", {"REGEDIT4", "", "[HKEY_USERS\\.Default]", kOldWallpaper});
+    folders.write_store("reg.now", {"REGEDIT4", "", "[HKEY_USERS\\.Default]", kOldWallpaper});
+  }
+
+  void unchanged(const std::string& stem, const Lines& lines) {
+    folders.write_store(stem + ".dir", lines);
+    folders.write_store(stem + ".tmp", lines);
+  }
+
+  void make_worked_example_changes() {
+    folders.write_store("win_ini.tmp", {"[windows]", "Wallpaper=C:\\WINDOWS\\Clouds.bmp", "load="});
+    folders.write_store("wincomp.dir", {kVolume, kNewApp, kRegeditGrown, kReadme});
+    folders.write_store("reg.now", {"REGEDIT4", "", "[HKEY_USERS\\.Default]", kNewWallpaper});
+  }
+
+  // The screens as the pauses of the four file scans began, and as the final phase's first
+  // pause began: the last six pauses of a complete run are those and the final 2 seconds.
+  const platform::ScreenModel& at_scan_pause(int scan) {
+    const auto& screens = device.screens_at_pauses;
+    return screens.at(screens.size() - 6 + scan);
+  }
+  const platform::ScreenModel& before_report() {
+    return device.screens_at_pauses.at(device.screens_at_pauses.size() - 2);
+  }
+  static std::string text(const platform::ScreenModel& screen, int row, int column, int length) {
+    return fixture::screen_text(screen, row, column, length);
+  }
+
+  Lines commands_without_viewer() const {
+    Lines lines = runner.lines;
+    // The report viewer runs the version command of its own before the cleanup.
+    const auto cleanup = std::find(lines.begin(), lines.end(), store::kRunCleanup.front());
+    if (cleanup != lines.begin() && *(cleanup - 1) == store::kVersionCommand)
+      lines.erase(cleanup - 1);
+    return lines;
+  }
+};
+
+TEST_F(RunSequenceTest, CommandLinesOfACompleteRun) {
+  run_program(services);
+  Lines expected{
+      std::string(store::kWinIniSnapshot),         std::string(store::kSystemIniSnapshot),
+      std::string(store::kWindowsSnapshot),        std::string(store::kSystemSnapshot),
+      std::string(store::kVersionCommand),         std::string(store::kRegistryExport),
+      std::string(store::kDeleteRegistryBaseline), std::string(store::kRenameRegistryCurrent)};
+  expected.insert(expected.end(), store::kRunCleanup.begin(), store::kRunCleanup.end());
+  expected.insert(expected.end(), store::kBaselineRefresh.begin(), store::kBaselineRefresh.end());
+  EXPECT_EQ(commands_without_viewer(), expected);
+  const std::vector<int> tail(device.pauses().end() - 6, device.pauses().end());
+  EXPECT_EQ(tail, (std::vector<int>{1, 1, 1, 1, 1, 2}));
+}
+
+TEST_F(RunSequenceTest, NoChangesGiveTwoLinesPerLogAndTheNoticePerScan) {
+  run_program(services);
+  for (const char* log : {"w_inilog", "s_inilog", "win_log", "wsys_log", "reg_log"}) {
+    for (const char* kind : {".txt", ".tmp"}) {
+      const Lines lines = folders.store_lines(std::string(log) + kind);
+      ASSERT_EQ(lines.size(), 2u) << log << kind;
+      EXPECT_EQ(lines[1], "end of report") << log << kind;
+    }
+  }
+  for (int scan = 0; scan < 4; ++scan)
+    EXPECT_EQ(text(at_scan_pause(scan), 18, 31, 19), "No changes detected") << scan;
+  EXPECT_EQ(text(before_report(), 18, 31, 19), "No changes detected");
+}
+
+TEST_F(RunSequenceTest, WorkedExampleLogsLineForLine) {
+  folders.write_store("w_inilog.txt",
+                      {"************ Win.ini report - 03-14-1999 - 18:40:12", "end of report"});
+  make_worked_example_changes();
+  run_program(services);
+
+  EXPECT_EQ(without_time(folders.store_lines("w_inilog.tmp")),
+            (Lines{"************ Win.ini report - 03-15-1999 - hh:mm:ss",
+                   "new\\changed ==>Wallpaper=C:\\WINDOWS\\Clouds.bmp", "end of report"}));
+  EXPECT_EQ(without_time(folders.store_lines("s_inilog.tmp")),
+            (Lines{"************ System.ini report  - 03-15-1999 - hh:mm:ss", "end of report"}));
+  EXPECT_EQ(without_time(folders.store_lines("win_log.tmp")),
+            (Lines{"************ Windows report - 03-15-1999 - hh:mm:ss",
+                   "new file or change ===>NEWAPP   EXE       ",
+                   "size variation =======>REGEDIT  EXE       ",
+                   "      120,320  =======>      121,856 bytes", "end of report"}));
+  EXPECT_EQ(without_time(folders.store_lines("reg_log.tmp")),
+            (Lines{"************ Windows registry report - 03-15-1999 - hh:mm:ss",
+                   "new\\changed ==>" + kNewWallpaper, "end of report"}));
+  EXPECT_EQ(without_time(folders.store_lines("w_inilog.txt")),
+            (Lines{"************ Win.ini report - 03-14-1999 - hh:mm:ss", "end of report",
+                   "************ Win.ini report - 03-15-1999 - hh:mm:ss",
+                   "new\\changed ==>Wallpaper=C:\\WINDOWS\\Clouds.bmp", "end of report"}));
+  // The history logs got the same sections as the run logs.
+  for (const char* log : {"s_inilog", "win_log", "wsys_log", "reg_log"})
+    EXPECT_EQ(without_time(folders.store_lines(std::string(log) + ".txt")),
+              without_time(folders.store_lines(std::string(log) + ".tmp")))
+        << log;
+
+  EXPECT_EQ(text(at_scan_pause(0), 18, 30, 25), "Changes found in Win.ini ");
+  EXPECT_EQ(text(at_scan_pause(1), 18, 31, 19), "No changes detected");
+  EXPECT_EQ(text(at_scan_pause(2), 14, 12, 26), "Changes found in Windows  ");
+  EXPECT_EQ(text(at_scan_pause(2), 15, 12, 25), "new files or changes = 1 ");
+  EXPECT_EQ(text(at_scan_pause(2), 16, 12, 19), "size variation = 1 ");
+  EXPECT_EQ(text(before_report(), 18, 26, 30), "Changes found in Win registry ");
+  EXPECT_EQ(text(before_report(), 10, 29, 34), " Windows 95\\98 registry           ");
+  // The Windows counters still stand at the end of the scans; the system directory had none.
+  EXPECT_EQ(text(before_report(), 15, 12, 25), "new files or changes = 1 ");
+  EXPECT_NE(text(before_report(), 15, 43, 22), "new files or changes =");
+}
+
+TEST_F(RunSequenceTest, FinalScreen) {
+  run_program(services);
+  EXPECT_EQ(text_at(10, 32, 18), "Scanning complete.");
+  EXPECT_EQ(colour_at(10, 32), fixture::colour(12, 0));
+  EXPECT_EQ(text_at(12, 23, 38), "Log files saved to c:\\windows\\ombrelix");
+  EXPECT_EQ(colour_at(12, 23), fixture::colour(4, 0));
+  EXPECT_EQ(text_at(5, 10, 62), std::string(62, '\xC4'));
+  EXPECT_EQ(text_at(20, 11, 61), "Please send a donation to UNICEF, help children of war zones!");
+  EXPECT_EQ(colour_at(20, 11), fixture::colour(12, 0));
+  // The result panel: mid rules in colour 1.
+  EXPECT_EQ(colour_at(11, 12), fixture::colour(1, 0));
+}
+
+TEST_F(RunSequenceTest, SystemThatIsNotWindows9xSkipsTheRegistry) {
+  folders.write_store("ver.txt", {"", "Windows Millennium [Version 4.90.3000]", ""});
+  make_worked_example_changes();
+  run_program(services);
+  EXPECT_TRUE(folders.store_has("reg_log.tmp"));
+  EXPECT_TRUE(folders.store_lines("reg_log.tmp").empty());
+  EXPECT_FALSE(folders.store_has("reg_log.txt"));
+  EXPECT_EQ(folders.store_lines("reg.now").back(), kNewWallpaper);
+  EXPECT_EQ(folders.store_lines("reg.txt").back(), kOldWallpaper);
+  for (const std::string_view registry_command :
+       {store::kRegistryExport, store::kDeleteRegistryBaseline, store::kRenameRegistryCurrent})
+    EXPECT_EQ(std::count(runner.lines.begin(), runner.lines.end(), registry_command), 0)
+        << registry_command;
+  // After the Windows\system scan's pause comes the final phase's, with no banner between.
+  EXPECT_EQ(text(before_report(), 10, 30, 33), "Windows\\system directory         ");
+  const std::vector<int> tail(device.pauses().end() - 6, device.pauses().end());
+  EXPECT_EQ(tail, (std::vector<int>{1, 1, 1, 1, 1, 2}));
+}
+
+// Run logs that a run ended early left behind: this run appends to them, and the no-change
+// check reads the old section's first two lines.
+TEST_F(RunSequenceTest, LeftoverRunLogsDecideTheNotice) {
+  const std::string old_header = "************ Win.ini report - 03-14-1999 - 18:40:12";
+  folders.write_store("w_inilog.tmp", {old_header, "end of report"});
+  folders.write_store("s_inilog.tmp", {"************ System.ini report  - 03-14-1999 - 18:40:13",
+                                       "new\\changed ==>shell=progman.exe", "end of report"});
+  make_worked_example_changes();
+  run_program(services);
+
+  EXPECT_EQ(text(at_scan_pause(0), 18, 31, 19), "No changes detected");
+  EXPECT_NE(text(at_scan_pause(1), 18, 31, 19), "No changes detected");
+  EXPECT_EQ(without_time(folders.store_lines("w_inilog.tmp")),
+            (Lines{"************ Win.ini report - 03-14-1999 - hh:mm:ss", "end of report",
+                   "************ Win.ini report - 03-15-1999 - hh:mm:ss",
+                   "new\\changed ==>Wallpaper=C:\\WINDOWS\\Clouds.bmp", "end of report"}));
+}
+
+struct AbortCase {
+  const char* name;
+  const char* missing;
+  int error;
+  std::size_t commands_run;  // before the failing open
+};
+
+class RunAbortTest : public RunSequenceTest, public ::testing::WithParamInterface<AbortCase> {};
+
+TEST_P(RunAbortTest, MissingFileEndsTheRunWithTheAbortMessage) {
+  std::filesystem::remove(folders.store_path(GetParam().missing));
+  run_program(services);
+  EXPECT_EQ(text_at(10, 24, 25), "Program aborted. Error n\xF8");
+  EXPECT_EQ(text_at(10, 49, 4 + 8), " " + std::to_string(GetParam().error) + " detected");
+  EXPECT_EQ(device.pauses().back(), 10);
+  EXPECT_EQ(runner.lines.size(), GetParam().commands_run);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RunAbortTest,
+    ::testing::Values(AbortCase{"FirstSnapshot", "winsys.1st", 53, 0},
+                      AbortCase{"WindowsBaseline", "win.dir", 53, 3},
+                      AbortCase{"SettingsCurrentCopy", "sys_ini.tmp", 53, 2},
+                      // The export is taken and its header written before reg.txt is opened.
+                      AbortCase{"RegistryBaseline", "reg.txt", 53, 6}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RunSequenceTest, AbortedRegistryScanLeavesItsHeader) {
+  std::filesystem::remove(folders.store_path("reg.txt"));
+  run_program(services);
+  EXPECT_EQ(folders.store_lines("reg_log.tmp").size(), 1u);
+  EXPECT_EQ(folders.store_lines("reg_log.txt").size(), 1u);
+  EXPECT_TRUE(folders.store_has("reg.now"));
+}
+
+}  // namespace
+}  // namespace ombrelix::run

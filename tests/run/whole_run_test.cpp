@@ -1,0 +1,265 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "console/screen_check.h"
+#include "console/store_fixture.h"
+#include "platform/key.h"
+#include "run/run_sequence.h"
+#include "run/scripted_interpreter.h"
+
+namespace ombrelix::testing {
+namespace {
+
+using platform::Key;
+using Files = std::map<std::string, std::string>;
+
+const std::vector<int> kTitlePauses = {2, 1, 1, 1, 1, 1};
+const std::set<std::string> kSetupFiles = {"win.1st",     "winsys.1st",  "win_ini.1st",
+                                           "sys_ini.1st", "win.dir",     "winsys.dir",
+                                           "win_ini.dir", "sys_ini.dir", "ver.txt"};
+
+std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void write_file(const std::filesystem::path& path, std::string_view text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// One start of the program on the test device, scripted before it runs.
+struct Start {
+  explicit Start(platform::Drive& drive_c, platform::CommandRunner& runner)
+      : recorder(device), services(recorder, drive_c, runner) {
+    recorder.watch(services.screen());
+  }
+  void run() { run::run_program(services); }
+  const platform::ScreenModel& screen() const { return services.screen(); }
+
+  platform::TestDevice device;
+  ScreenRecorder recorder;
+  platform::Services services;
+};
+
+class WholeRunTest : public ::testing::Test {
+ protected:
+  WholeRunTest() {
+    const auto windows = drive.root() / "windows";
+    std::filesystem::create_directories(windows / "system");
+    write_file(windows / "win.ini", "[windows]\r\nload=\r\nrun=\r\n");
+    write_file(windows / "system.ini", "[boot]\r\nshell=Explorer.exe\r\n");
+    write_file(windows / "notepad.exe", std::string(512, 'n'));
+    write_file(windows / "system" / "user.exe", std::string(256, 'u'));
+    write_file(windows / "system" / "gdi.exe", std::string(128, 'g'));
+  }
+
+  std::unique_ptr<Start> start() { return std::make_unique<Start>(drive_c, interpreter); }
+
+  // A first run answered with a key at the disclaimer.
+  void set_up_store() {
+    auto first = start();
+    first->device.press_at(60, Key::character_key('a'));
+    first->run();
+    ASSERT_TRUE(std::filesystem::exists(drive.store() / "win.1st"));
+    interpreter.lines.clear();
+  }
+
+  Files store_files() const {
+    Files files;
+    if (!std::filesystem::exists(drive.store()))
+      return files;
+    for (const auto& entry : std::filesystem::directory_iterator(drive.store())) {
+      files[entry.path().filename().string()] = read_file(entry.path());
+    }
+    return files;
+  }
+
+  std::set<std::string> store_names() const {
+    std::set<std::string> names;
+    for (const auto& [name, text] : store_files())
+      names.insert(name);
+    return names;
+  }
+
+  TemporaryDrive drive;
+  platform::Drive drive_c{drive.root()};
+  ScriptedInterpreter interpreter{drive_c};
+};
+
+std::vector<int> with_title(std::vector<int> pauses) {
+  std::vector<int> all = kTitlePauses;
+  all.insert(all.end(), pauses.begin(), pauses.end());
+  return all;
+}
+
+TEST_F(WholeRunTest, FirstStartOnACleanDriveSetsUpTheStoreAndWritesNoLog) {
+  const struct {
+    std::string version_line;
+    bool registry;
+  } cases[] = {
+      {"Windows 98 [Version 4.10.2222]", true},
+      {"Microsoft Windows XP [Version 5.1.2600]", false},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(drive.store());
+    interpreter.version_line = c.version_line;
+    auto first = start();
+    first->device.press_at(60, Key::character_key('a'));
+    first->run();
+
+    std::set<std::string> expected = kSetupFiles;
+    if (c.registry)
+      expected.insert("reg.txt");
+    EXPECT_EQ(store_names(), expected) << c.version_line;
+    EXPECT_EQ(read_file(drive.store() / "win_ini.1st"),
+              read_file(drive.root() / "windows" / "win.ini"));
+    EXPECT_EQ(read_file(drive.store() / "win_ini.dir"),
+              read_file(drive.root() / "windows" / "win.ini"));
+    EXPECT_EQ(first->device.pauses(), with_title({1, 2, 3}));
+    EXPECT_TRUE(shows(first->screen(), 10, 33, "Process complete.", 12, 0));
+    EXPECT_TRUE(shows(first->screen(), 12, 23, "Log files saved to c:\\windows\\ombrelix", 2, 0));
+  }
+}
+
+TEST_F(WholeRunTest, EscapeAtTheDisclaimerCreatesNothingAndTheNextStartAsksAgain) {
+  auto first = start();
+  first->device.press_at(60, Key::character_key(platform::kEscape));
+  first->run();
+  EXPECT_FALSE(std::filesystem::exists(drive.store()));
+  EXPECT_TRUE(interpreter.lines.empty());
+  EXPECT_EQ(first->device.pauses(), kTitlePauses);
+  EXPECT_TRUE(shows(first->screen(), 19, 9,
+                    " PRESS ANY KEY TO START PROGRAM, PRESS ESCAPE TO QUIT.", 11, 0));
+
+  auto second = start();
+  second->device.press_at(60, Key::character_key('a'));
+  second->run();
+  ASSERT_FALSE(second->recorder.at_keys.empty());
+  EXPECT_TRUE(
+      shows(second->recorder.at_keys.front(), 6, 10, std::string(27, ' ') + "DISCLAIMER", 11, 0));
+  EXPECT_TRUE(std::filesystem::exists(drive.store() / "winsys.1st"));
+}
+
+TEST_F(WholeRunTest, AKeyPressedDuringTheTitleScreenAnswersTheDisclaimer) {
+  const struct {
+    Key key;
+    bool set_up;
+  } cases[] = {
+      {Key::character_key(platform::kEscape), false},
+      {Key::character_key('q'), true},
+      {Key::extended_key(platform::kScanF1), true},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(drive.store());
+    auto first = start();
+    // Nothing else is scripted: a disclaimer that waited for a key of its own would starve.
+    first->device.press_during_pause(3, c.key);
+    first->run();
+    EXPECT_EQ(std::filesystem::exists(drive.store()), c.set_up);
+    EXPECT_EQ(first->device.pauses(), c.set_up ? with_title({1, 2, 3}) : kTitlePauses);
+  }
+}
+
+TEST_F(WholeRunTest, MissingFirstSnapshotEndsWithTheAbortMessageAndChangesNothing) {
+  for (const char* missing : {"win.1st", "winsys.1st"}) {
+    std::filesystem::remove_all(drive.store());
+    set_up_store();
+    std::filesystem::remove(drive.store() / missing);
+    const Files before = store_files();
+
+    auto next = start();
+    next->run();
+    EXPECT_TRUE(shows(next->screen(), 10, 24,
+                      "Program aborted. Error n" + cp437({248}) + " 53 detected", 11, 0))
+        << missing;
+    EXPECT_EQ(next->device.pauses(), with_title({10}));
+    EXPECT_TRUE(interpreter.lines.empty());
+    EXPECT_EQ(store_files(), before);
+  }
+}
+
+TEST_F(WholeRunTest, AnErrorInAScanLeavesItsLogsAndCurrentCopiesAndTheBaselines) {
+  set_up_store();
+  const auto windows = drive.root() / "windows";
+  const std::string old_win_ini = read_file(windows / "win.ini");
+  write_file(windows / "win.ini", old_win_ini + "NewLine=1\r\n");
+  std::filesystem::remove(drive.store() / "win.dir");  // the Windows directory's baseline
+
+  auto next = start();
+  next->run();
+  EXPECT_TRUE(shows(next->screen(), 10, 24,
+                    "Program aborted. Error n" + cp437({248}) + " 53 detected", 11, 0));
+  EXPECT_EQ(next->device.pauses(), with_title({1, 1, 10}));  // two scans ran to their end
+
+  const Files files = store_files();
+  for (const char* left :
+       {"win_ini.tmp", "sys_ini.tmp", "wincomp.dir", "w_inilog.tmp", "s_inilog.tmp", "win_log.tmp",
+        "w_inilog.txt", "s_inilog.txt", "win_log.txt"}) {
+    EXPECT_TRUE(files.contains(left)) << left;
+  }
+  for (const char* absent : {"winc_sys.dir", "wsys_log.tmp", "wsys_log.txt", "reg_log.tmp"}) {
+    EXPECT_FALSE(files.contains(absent)) << absent;
+  }
+  EXPECT_EQ(files.at("win_ini.dir"), old_win_ini);
+  EXPECT_NE(files.at("w_inilog.tmp").find("new\\changed ==>NewLine=1\r\nend of report\r\n"),
+            std::string::npos);
+  EXPECT_TRUE(files.at("win_log.tmp").starts_with("************ Windows report - "));
+  EXPECT_EQ(std::count(files.at("win_log.tmp").begin(), files.at("win_log.tmp").end(), '\n'), 1);
+}
+
+TEST_F(WholeRunTest, ACompleteRunShowsItsFindingsAndEndsOnTheFinalScreen) {
+  set_up_store();
+  const auto windows = drive.root() / "windows";
+  write_file(windows / "win.ini", read_file(windows / "win.ini") + "NewLine=1\r\n");
+
+  auto next = start();
+  next->device.answer_waits_with(Key::character_key(' '));
+  next->run();
+
+  // The one log with findings, page by page.
+  ASSERT_EQ(next->recorder.at_keys.size(), 1u);
+  const auto& page = next->recorder.at_keys[0];
+  EXPECT_TRUE(shows(page, 5, 10, "************ Win.ini report - ", 10, 0));
+  EXPECT_TRUE(shows(page, 6, 10, "new\\changed ==>NewLine=1", 10, 0));
+  EXPECT_TRUE(shows(page, 7, 10, "end of report", 10, 0));
+  EXPECT_TRUE(shows(page, 20, 10, "Press any key to continue ...", 12, 0));
+
+  const auto& s = next->screen();
+  EXPECT_TRUE(shows_run(s, 5, 10, 196, 62, 4, 0));
+  EXPECT_TRUE(shows_run(s, 11, 12, 196, 26, 1, 0));
+  EXPECT_TRUE(shows(s, 11, 40, "+", 1, 0));
+  EXPECT_TRUE(shows(s, 10, 22, std::string(10, ' '), 0, 0));
+  EXPECT_TRUE(shows(s, 10, 32, "Scanning complete.", 12, 0));
+  EXPECT_TRUE(shows(s, 10, 50, std::string(17, ' '), 0, 0));
+  EXPECT_TRUE(shows(s, 12, 23, "Log files saved to c:\\windows\\ombrelix", 4, 0));
+  EXPECT_TRUE(
+      shows(s, 20, 11, "Please send a donation to UNICEF, help children of war zones!", 12, 0));
+  // The title screen's frames are still there around it.
+  EXPECT_TRUE(shows_run(s, 3, 8, '_', 66, 0, 3));
+  EXPECT_TRUE(shows_run(s, 21, 8, '_', 66, 11, 3));
+  EXPECT_TRUE(shows_column(s, 3, 22, 76, 179, 0, 3));
+  EXPECT_TRUE(shows_run(s, 1, 1, ' ', 80, 3, 3));
+
+  // Run logs and current copies are gone, the baselines are this run's state.
+  const Files files = store_files();
+  for (const char* gone :
+       {"win_ini.tmp", "sys_ini.tmp", "wincomp.dir", "winc_sys.dir", "w_inilog.tmp", "s_inilog.tmp",
+        "win_log.tmp", "wsys_log.tmp", "reg_log.tmp", "reg.now"}) {
+    EXPECT_FALSE(files.contains(gone)) << gone;
+  }
+  EXPECT_EQ(files.at("win_ini.dir"), read_file(windows / "win.ini"));
+  EXPECT_TRUE(files.contains("reg_log.txt"));
+}
+
+}  // namespace
+}  // namespace ombrelix::testing
