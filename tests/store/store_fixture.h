@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -28,10 +29,15 @@ class RecordingRunner : public platform::CommandRunner {
   explicit RecordingRunner(platform::CommandRunner* next = nullptr) : next_(next) {}
   void run(std::string_view command_line, const platform::LineSink& screen) override {
     lines.emplace_back(command_line);
+    if (before_each)
+      before_each(command_line);
     if (next_ != nullptr)
       next_->run(command_line, screen);
   }
   std::vector<std::string> lines;
+  // Called with each command line before it runs: lets a test look at the store folder at
+  // that moment.
+  std::function<void(std::string_view)> before_each;
 
  private:
   platform::CommandRunner* next_;
