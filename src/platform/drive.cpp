@@ -4,17 +4,23 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/error.h"
+
 namespace ombrelix::platform {
 namespace {
 
 namespace fs = std::filesystem;
 
-char fold_case(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char fold_case(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 bool same_name(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
+  if (a.size() != b.size())
+    return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (fold_case(a[i]) != fold_case(b[i])) return false;
+    if (fold_case(a[i]) != fold_case(b[i]))
+      return false;
   }
   return true;
 }
@@ -23,15 +29,18 @@ bool same_name(std::string_view a, std::string_view b) {
 // slashes as separators, empty components (repeated separators) and "." skipped, ".." taking
 // one component back but never above the root.
 std::vector<std::string> components_of(std::string_view dos_path) {
-  if (dos_path.size() >= 2 && dos_path[1] == ':') dos_path.remove_prefix(2);
+  if (dos_path.size() >= 2 && dos_path[1] == ':')
+    dos_path.remove_prefix(2);
   std::vector<std::string> parts;
   std::size_t start = 0;
   while (start <= dos_path.size()) {
     std::size_t end = dos_path.find_first_of("\\/", start);
-    if (end == std::string_view::npos) end = dos_path.size();
+    if (end == std::string_view::npos)
+      end = dos_path.size();
     const std::string_view part = dos_path.substr(start, end - start);
     if (part == "..") {
-      if (!parts.empty()) parts.pop_back();
+      if (!parts.empty())
+        parts.pop_back();
     } else if (!part.empty() && part != ".") {
       parts.emplace_back(part);
     }
@@ -44,7 +53,8 @@ std::vector<std::string> components_of(std::string_view dos_path) {
 // case. An exact match wins over a case-folded one.
 std::optional<std::string> find_entry(const fs::path& folder, const std::string& name) {
   std::error_code error;
-  if (fs::exists(folder / name, error)) return name;
+  if (fs::exists(folder / name, error))
+    return name;
   std::optional<std::string> found;
   for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
     const std::string entry = it->path().filename().string();
@@ -56,35 +66,81 @@ std::optional<std::string> find_entry(const fs::path& folder, const std::string&
   return found;
 }
 
+// Links are followed this many times at most, as the host does before it gives up (ELOOP).
+constexpr int kMostLinksFollowed = 40;
+
+// Where a path leads once every link in it is followed, dangling ones included: a dangling
+// link at the end is where a file created through it would appear.
+fs::path where_it_leads(fs::path path) {
+  std::error_code error;
+  for (int hop = 0; hop < kMostLinksFollowed; ++hop) {
+    path = fs::weakly_canonical(path, error);
+    if (error)
+      return {};
+    if (!fs::is_symlink(fs::symlink_status(path, error)))
+      return path;
+    const fs::path target = fs::read_symlink(path, error);
+    if (error)
+      return {};
+    path = target.is_absolute() ? target : path.parent_path() / target;
+  }
+  return {};
+}
+
+bool lies_within(const fs::path& path, const fs::path& folder) {
+  if (path.empty() || folder.empty())
+    return false;
+  auto inner = path.begin();
+  for (auto outer = folder.begin(); outer != folder.end(); ++outer, ++inner) {
+    if (inner == path.end() || *inner != *outer)
+      return false;
+  }
+  return true;
+}
+
+bool is_link(const fs::path& path) {
+  std::error_code error;
+  return fs::is_symlink(fs::symlink_status(path, error));
+}
+
 }  // namespace
 
 Drive::Drive(fs::path root) : root_(std::move(root)) {}
 
 Drive Drive::from_environment() {
   const char* configured = std::getenv(kEnvironmentVariable);
-  if (configured != nullptr && *configured != '\0') return Drive(fs::path(configured));
+  if (configured != nullptr && *configured != '\0')
+    return Drive(fs::path(configured));
   std::error_code error;
   return Drive(fs::current_path(error));
 }
 
 bool Drive::has_windows_folder() const {
   std::error_code error;
-  return fs::is_directory(resolve("c:\\windows"), error);
+  try {
+    return fs::is_directory(resolve("c:\\windows"), error);
+  } catch (const Error&) {
+    return false;
+  }
 }
 
 fs::path Drive::resolve(std::string_view dos_path) const {
   fs::path host = root_;
   bool exists = true;
+  bool through_link = false;
   for (const std::string& part : components_of(dos_path)) {
     if (exists) {
       if (const auto entry = find_entry(host, part)) {
         host /= *entry;
+        through_link = through_link || is_link(host);
         continue;
       }
       exists = false;
     }
     host /= part;
   }
+  if (through_link && !lies_within(where_it_leads(host), where_it_leads(root_)))
+    throw Error(kPathFileAccessError);
   return host;
 }
 

@@ -25,7 +25,9 @@ class Drive {
 
   // The host path for a DOS path. Existing components take their on-disk spelling; the
   // first missing one and all after it keep the spelling as written. "." and ".." never
-  // climb above the drive's root.
+  // climb above the drive's root. A path that a link inside the drive would lead out of it
+  // (dangling links included, as a file created through one would land outside) raises
+  // Error 75: the drive's contents are never read or written elsewhere through it.
   std::filesystem::path resolve(std::string_view dos_path) const;
 
  private:

@@ -1,0 +1,39 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "platform/command/builtin_commands.h"
+#include "platform/command/dos_messages.h"
+
+namespace ombrelix::platform::command {
+
+// del removes one file. Patterns are not expanded and a folder is not emptied (DOS would
+// ask first, and nobody is there to answer), so neither deletes anything.
+void run_delete(const CommandContext& context, const Arguments& arguments) {
+  Arguments switches;
+  Arguments names;
+  split_switches(arguments, switches, names);
+  if (!switches.empty()) {
+    context.screen(std::string(kInvalidSwitch) + " - " + switches.front());
+    return;
+  }
+  if (names.empty()) {
+    context.screen(kRequiredParameterMissing);
+    return;
+  }
+  if (names.size() > 1) {
+    context.screen(std::string(kTooManyParameters) + " - " + names[1]);
+    return;
+  }
+  const std::filesystem::path file = context.drive.resolve(names[0]);
+  struct stat status {};
+  if (is_wildcard(names[0]) || ::lstat(file.c_str(), &status) != 0) {
+    context.screen(kFileNotFound);
+    return;
+  }
+  if (S_ISDIR(status.st_mode) || ::unlink(file.c_str()) != 0)
+    context.screen(kAccessDenied);
+}
+
+}  // namespace ombrelix::platform::command

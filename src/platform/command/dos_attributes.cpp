@@ -1,0 +1,64 @@
+#include "platform/command/dos_attributes.h"
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <array>
+
+#include "platform/command/fat_volume.h"
+
+namespace ombrelix::platform::command {
+namespace {
+
+constexpr const char* kAttributeName = "user.DOSATTRIB";
+constexpr std::size_t kLongestValueRead = 256;
+
+int hex_digit(char c) {
+  if (c >= '0' && c <= '9')
+    return c - '0';
+  if (c >= 'a' && c <= 'f')
+    return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F')
+    return c - 'A' + 10;
+  return -1;
+}
+
+std::optional<std::uint32_t> attributes_from_xattr(const std::filesystem::path& path) {
+  std::array<char, kLongestValueRead> value{};
+  const ssize_t length = ::getxattr(path.c_str(), kAttributeName, value.data(), value.size());
+  if (length <= 0)
+    return std::nullopt;
+  return parse_dos_attribute_text(std::string_view(value.data(), static_cast<std::size_t>(length)));
+}
+
+}  // namespace
+
+std::optional<std::uint32_t> parse_dos_attribute_text(std::string_view value) {
+  if (value.size() < 3 || value[0] != '0' || (value[1] != 'x' && value[1] != 'X'))
+    return std::nullopt;
+  std::uint32_t bits = 0;
+  std::size_t at = 2;
+  for (; at < value.size() && value[at] != '\0'; ++at) {
+    const int digit = hex_digit(value[at]);
+    if (digit < 0 || at >= 2 + 8)
+      return std::nullopt;
+    bits = (bits << 4) | static_cast<std::uint32_t>(digit);
+  }
+  if (at == 2)
+    return std::nullopt;
+  return bits;
+}
+
+std::optional<std::uint32_t> dos_attributes(const std::filesystem::path& path, bool on_fat) {
+  if (on_fat)
+    return fat_attributes(path);
+  return attributes_from_xattr(path);
+}
+
+bool hidden_from_dir(const std::optional<std::uint32_t>& attributes) {
+  return attributes && (*attributes & (kAttributeHidden | kAttributeSystem)) != 0;
+}
+
+}  // namespace ombrelix::platform::command

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string_view>
+
+#include "platform/command/builtin_commands.h"
+
+namespace ombrelix::platform::command {
+
+// Messages the commands show, in COMMAND.COM's words.
+inline constexpr std::string_view kBadCommand = "Bad command or file name";
+inline constexpr std::string_view kSyntaxError = "Syntax error";
+inline constexpr std::string_view kFileNotFound = "File not found";
+inline constexpr std::string_view kAccessDenied = "Access denied";
+inline constexpr std::string_view kFileCreationError = "File creation error";
+inline constexpr std::string_view kInvalidParameter = "Invalid parameter";
+inline constexpr std::string_view kRequiredParameterMissing = "Required parameter missing";
+inline constexpr std::string_view kTooManyParameters = "Too many parameters";
+inline constexpr std::string_view kInvalidSwitch = "Invalid switch";
+
+// True when a name holds "*" or "?": patterns are not expanded, so no command acts on one.
+bool is_wildcard(std::string_view name);
+
+// True for "/x" arguments.
+bool is_switch(std::string_view argument);
+
+// Splits the arguments into switches (upper-cased) and names.
+void split_switches(const Arguments& arguments, Arguments& switches, Arguments& names);
+
+}  // namespace ombrelix::platform::command

@@ -1,0 +1,106 @@
+#include "platform/command/folder_reader.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <ctime>
+#include <string>
+
+#include "platform/command/dos_attributes.h"
+#include "platform/command/fat_volume.h"
+#include "platform/command/oem_text.h"
+#include "platform/command/short_names.h"
+
+namespace ombrelix::platform::command {
+namespace {
+
+namespace fs = std::filesystem;
+
+// What the long-name column shows for a character code page 437 lacks.
+constexpr char kUnshownCharacter = '?';
+
+// An entry as found, before its listing line is made.
+struct FoundEntry {
+  std::string host_name;   // the name to reach it by on the host
+  std::string short_name;  // upper case
+  std::string long_name;   // code page 437
+};
+
+std::vector<FoundEntry> entries_of_plain_folder(const fs::path& folder) {
+  std::vector<std::string> names;
+  if (DIR* stream = ::opendir(folder.c_str())) {
+    while (const dirent* entry = ::readdir(stream)) {
+      const std::string name = entry->d_name;
+      if (name != "." && name != "..")
+        names.push_back(name);
+    }
+    ::closedir(stream);
+  }
+  const std::vector<std::string> short_names = assign_short_names(names);
+  std::vector<FoundEntry> found;
+  found.reserve(names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    found.push_back({names[i], short_names[i], utf8_to_cp437(names[i], kUnshownCharacter)});
+  }
+  return found;
+}
+
+std::vector<FoundEntry> entries_of_fat_folder(const std::vector<FatNames>& names) {
+  std::vector<FoundEntry> found;
+  found.reserve(names.size());
+  for (const FatNames& entry : names) {
+    std::string short_name = utf8_to_cp437(entry.short_name, kUnshownCharacter);
+    for (char& c : short_name)
+      c = cp437_upper(c);
+    const bool has_long_name = !entry.long_name.empty();
+    found.push_back(
+        {has_long_name ? entry.long_name : entry.short_name, short_name,
+         has_long_name ? utf8_to_cp437(entry.long_name, kUnshownCharacter) : short_name});
+  }
+  return found;
+}
+
+// stat, or lstat for a link that leads nowhere; false when neither works.
+bool status_of(const fs::path& path, struct stat& status) {
+  return ::stat(path.c_str(), &status) == 0 || ::lstat(path.c_str(), &status) == 0;
+}
+
+ListingEntry listing_entry(std::string short_name, std::string long_name,
+                           const struct stat& status) {
+  ListingEntry entry;
+  entry.short_name = std::move(short_name);
+  entry.long_name = std::move(long_name);
+  entry.is_folder = S_ISDIR(status.st_mode);
+  entry.size = entry.is_folder ? 0 : static_cast<std::uint64_t>(status.st_size);
+  const std::time_t modified = status.st_mtime;
+  ::localtime_r(&modified, &entry.modified);
+  return entry;
+}
+
+}  // namespace
+
+std::vector<ListingEntry> read_listing_entries(const fs::path& folder, bool is_root) {
+  std::vector<ListingEntry> listed;
+  struct stat status {};
+  if (!is_root) {
+    for (const char* dots : {".", ".."}) {
+      if (status_of(folder / dots, status))
+        listed.push_back(listing_entry(dots, dots, status));
+    }
+  }
+  const bool on_fat = is_fat_volume(folder);
+  const auto fat_names = on_fat ? read_fat_names(folder) : std::nullopt;
+  const std::vector<FoundEntry> found =
+      fat_names ? entries_of_fat_folder(*fat_names) : entries_of_plain_folder(folder);
+  for (const FoundEntry& entry : found) {
+    const fs::path path = folder / entry.host_name;
+    if (!status_of(path, status))
+      continue;
+    if (hidden_from_dir(dos_attributes(path, on_fat)))
+      continue;
+    listed.push_back(listing_entry(entry.short_name, entry.long_name, status));
+  }
+  return listed;
+}
+
+}  // namespace ombrelix::platform::command

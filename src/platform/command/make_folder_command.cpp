@@ -1,0 +1,34 @@
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "platform/command/builtin_commands.h"
+#include "platform/command/dos_messages.h"
+
+namespace ombrelix::platform::command {
+namespace {
+
+constexpr std::string_view kUnableToCreate = "Unable to create directory";
+// The umask decides the permissions, as for any folder the user makes.
+constexpr mode_t kNewFolderMode = 0777;
+
+}  // namespace
+
+// md makes one folder; the folder holding it must exist already.
+void run_make_folder(const CommandContext& context, const Arguments& arguments) {
+  if (arguments.empty()) {
+    context.screen(kRequiredParameterMissing);
+    return;
+  }
+  if (arguments.size() > 1) {
+    context.screen(std::string(kTooManyParameters) + " - " + arguments[1]);
+    return;
+  }
+  const std::filesystem::path folder = context.drive.resolve(arguments[0]);
+  if (is_wildcard(arguments[0]) || folder == context.drive.root() ||
+      ::mkdir(folder.c_str(), kNewFolderMode) != 0) {
+    context.screen(kUnableToCreate);
+  }
+}
+
+}  // namespace ombrelix::platform::command

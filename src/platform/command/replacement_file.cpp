@@ -1,0 +1,86 @@
+#include "platform/command/replacement_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <random>
+#include <string>
+#include <system_error>
+
+namespace ombrelix::platform::command {
+namespace {
+
+constexpr int kNamesTried = 100;
+// Files are created as any new file is: the process's umask decides their permissions.
+constexpr mode_t kNewFileMode = 0666;
+
+[[noreturn]] void fail(const char* what) {
+  throw std::system_error(errno, std::generic_category(), what);
+}
+
+std::string temporary_name() {
+  static std::mt19937 numbers{std::random_device{}()};
+  return ".ombrelix-" + std::to_string(::getpid()) + "-" + std::to_string(numbers() % 1000000);
+}
+
+}  // namespace
+
+ReplacementFile::ReplacementFile(std::filesystem::path target) : target_(std::move(target)) {
+  const std::filesystem::path folder = target_.parent_path();
+  for (int attempt = 0; attempt < kNamesTried && fd_ < 0; ++attempt) {
+    temporary_ = folder / temporary_name();
+    fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                 kNewFileMode);
+    if (fd_ < 0 && errno != EEXIST)
+      fail("create");
+  }
+  if (fd_ < 0)
+    fail("create");
+}
+
+ReplacementFile::~ReplacementFile() {
+  if (fd_ >= 0) {
+    ::close(fd_);
+    ::unlink(temporary_.c_str());
+  }
+}
+
+void ReplacementFile::write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR)
+        continue;
+      fail("write");
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+void ReplacementFile::commit() {
+  struct stat existing {};
+  if (::stat(target_.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
+    ::fchmod(fd_, existing.st_mode & 07777);
+  if (modified_) {
+    const struct timespec times[2] = {{0, UTIME_NOW}, *modified_};
+    if (::futimens(fd_, times) != 0)
+      fail("set time");
+  }
+  if (::fsync(fd_) != 0)
+    fail("sync");
+  if (::close(fd_) != 0) {
+    fd_ = -1;
+    ::unlink(temporary_.c_str());
+    fail("close");
+  }
+  fd_ = -1;
+  if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(temporary_.c_str());
+    errno = error;
+    fail("rename");
+  }
+}
+
+}  // namespace ombrelix::platform::command

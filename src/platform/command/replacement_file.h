@@ -1,0 +1,37 @@
+#pragma once
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+namespace ombrelix::platform::command {
+
+// A new version of a file, written beside it under a name of its own and put in its place
+// in one step, so the target is always either the old file or the complete new one: a
+// failure halfway never leaves a half-written target. Dropped without commit(), the new
+// version is removed and the target is untouched.
+class ReplacementFile {
+ public:
+  // Creates the new version in the target's folder; throws std::system_error when it cannot.
+  explicit ReplacementFile(std::filesystem::path target);
+  ~ReplacementFile();
+  ReplacementFile(const ReplacementFile&) = delete;
+  ReplacementFile& operator=(const ReplacementFile&) = delete;
+
+  // Throws std::system_error when the bytes cannot be written (a full disk).
+  void write(std::string_view bytes);
+  // Gives the new version this modification time when it is put in place.
+  void keep_modified_time(const struct timespec& modified) { modified_ = modified; }
+  // Puts the new version in place of the target; throws std::system_error when it cannot.
+  void commit();
+
+ private:
+  std::filesystem::path target_;
+  std::filesystem::path temporary_;
+  int fd_ = -1;
+  std::optional<struct timespec> modified_;
+};
+
+}  // namespace ombrelix::platform::command

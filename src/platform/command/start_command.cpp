@@ -1,0 +1,75 @@
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <system_error>
+
+#include "platform/command/builtin_commands.h"
+#include "platform/command/command_line.h"
+#include "platform/command/dos_messages.h"
+#include "platform/command/replacement_file.h"
+#include "platform/registry/registry_export.h"
+
+namespace ombrelix::platform::command {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kSystemHive = "C:\\WINDOWS\\SYSTEM.DAT";
+constexpr const char* kUserHive = "C:\\WINDOWS\\USER.DAT";
+
+bool names_registry_editor(std::string_view program) {
+  const std::size_t slash = program.find_last_of("\\/:");
+  const std::string name =
+      upper_case(slash == std::string_view::npos ? program : program.substr(slash + 1));
+  return name == "REGEDIT" || name == "REGEDIT.EXE";
+}
+
+bool is_export_switch(std::string_view argument) {
+  const std::string flag = upper_case(argument);
+  return flag == "-E" || flag == "/E";
+}
+
+// The export is complete or absent: it is written beside the file and put in place whole.
+// When it cannot be made, an older file of that name is removed too, so that whoever reads
+// the file next finds it missing instead of taking a stale export for a fresh one.
+void export_registry_to(const CommandContext& context, const std::string& dos_path) {
+  const fs::path target = context.drive.resolve(dos_path);
+  try {
+    std::ostringstream text;
+    registry::export_registry(context.drive.resolve(kSystemHive), context.drive.resolve(kUserHive),
+                              text);
+    ReplacementFile file(target);
+    file.write(text.str());
+    file.commit();
+    return;
+  } catch (const registry::HiveError& error) {
+    context.screen(error.what());
+  } catch (const std::system_error&) {
+    context.screen(kFileCreationError);
+  }
+  ::unlink(target.c_str());
+}
+
+}  // namespace
+
+// start [/w] regedit -e FILE. The registry editor is the only program there is to start, and
+// start always waits for it: the export is complete when the command returns.
+void run_start(const CommandContext& context, const Arguments& arguments) {
+  std::size_t next = 0;
+  if (next < arguments.size() && upper_case(arguments[next]) == "/W")
+    ++next;
+  if (next >= arguments.size() || !names_registry_editor(arguments[next])) {
+    context.screen(kBadCommand);
+    return;
+  }
+  ++next;
+  if (arguments.size() - next != 2 || !is_export_switch(arguments[next])) {
+    context.screen(kInvalidParameter);
+    return;
+  }
+  export_registry_to(context, arguments[next + 1]);
+}
+
+}  // namespace ombrelix::platform::command
