@@ -100,9 +100,11 @@ class PauseSnapshotDevice : public platform::TestDevice {
 
 class DriveFolders {
  public:
-  DriveFolders() {
+  // Without the store folder the drive is one the program has never run on.
+  explicit DriveFolders(bool with_store_folder = true) {
     std::filesystem::create_directories(windows_path() / "system");
-    std::filesystem::create_directories(store_path());
+    if (with_store_folder)
+      std::filesystem::create_directories(store_path());
   }
 
   std::filesystem::path root() const { return folder_.path(); }
