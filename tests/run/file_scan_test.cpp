@@ -49,6 +49,18 @@ TEST_F(FileScanTest, ProgressGoesOnExceptForTheWindowsSystemScan) {
   EXPECT_EQ(device.pauses(), (std::vector<int>{1, 1, 1, 1}));
 }
 
+// A current copy without lines is neither ticked nor stepped, but still wiped: the next scan
+// goes on from where the one before it left the bar.
+TEST_F(FileScanTest, EmptyCurrentCopyLeavesTheProgressWhereItWas) {
+  run_file_scan(state, scan(0));
+  folders.write_store("sys_ini.tmp", {});
+  run_file_scan(state, scan(1));
+  EXPECT_EQ(state.progress.position(), 19);
+  for (int row = 4; row <= 21; ++row)
+    EXPECT_EQ(colour_at(row, 77), fixture::colour(0, 0)) << row;
+  EXPECT_EQ(folders.store_lines("s_inilog.tmp").size(), 2u);
+}
+
 TEST_F(FileScanTest, EachScanWritesItsSectionToBothLogs) {
   for (int index = 0; index < 4; ++index)
     run_file_scan(state, scan(index));

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -28,10 +29,15 @@ class RecordingRunner : public platform::CommandRunner {
   explicit RecordingRunner(platform::CommandRunner* next = nullptr) : next_(next) {}
   void run(std::string_view command_line, const platform::LineSink& screen) override {
     lines.emplace_back(command_line);
+    if (before_each)
+      before_each(command_line);
     if (next_ != nullptr)
       next_->run(command_line, screen);
   }
   std::vector<std::string> lines;
+  // Called with each command line before it runs: lets a test look at the store folder at
+  // that moment.
+  std::function<void(std::string_view)> before_each;
 
  private:
   platform::CommandRunner* next_;
@@ -94,9 +100,11 @@ class PauseSnapshotDevice : public platform::TestDevice {
 
 class DriveFolders {
  public:
-  DriveFolders() {
+  // Without the store folder the drive is one the program has never run on.
+  explicit DriveFolders(bool with_store_folder = true) {
     std::filesystem::create_directories(windows_path() / "system");
-    std::filesystem::create_directories(store_path());
+    if (with_store_folder)
+      std::filesystem::create_directories(store_path());
   }
 
   std::filesystem::path root() const { return folder_.path(); }

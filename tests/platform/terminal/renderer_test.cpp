@@ -162,6 +162,27 @@ TEST_F(RendererTest, InvalidatingRepaintsEveryCellOverWhateverTheTerminalShows) 
   EXPECT_EQ(differences(model, shown_), "");
 }
 
+TEST(RendererAsciiTest, WithoutUtf8EveryGlyphIsOnePrintableAsciiCharacter) {
+  Renderer renderer(GlyphSet::kAscii);
+  VtermScreen shown;
+  Frame frame;
+  for (int code = 0; code < 256; ++code) {
+    frame.cells[static_cast<std::size_t>(code)] = Cell{static_cast<std::uint8_t>(code), {}};
+  }
+  const std::string bytes = renderer.render(frame);
+  for (const char byte : bytes) {
+    const auto value = static_cast<unsigned char>(byte);
+    EXPECT_TRUE(value == 0x1B || (value >= 0x20 && value < 0x7F)) << int{value};
+  }
+  shown.feed(bytes);
+  for (int code = 0; code < 256; ++code) {
+    const char32_t character = shown.cell(code / 80 + 1, code % 80 + 1).character;
+    EXPECT_TRUE(character >= 0x20 && character < 0x7F) << code;
+  }
+  EXPECT_EQ(shown.cursor_row(), 1);
+  EXPECT_EQ(shown.cursor_column(), 1);
+}
+
 TEST(RendererAsciiTest, WithoutUtf8GlyphsBecomeReadableAsciiStandIns) {
   Renderer renderer(GlyphSet::kAscii);
   VtermScreen shown;
