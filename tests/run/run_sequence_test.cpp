@@ -240,3 +240,25 @@ TEST_F(RunSequenceTest, AbortedRegistryScanLeavesItsHeader) {
 
 }  // namespace
 }  // namespace ombrelix::run
+
+namespace ombrelix::run {
+namespace {
+
+// No store folder and commands that do nothing: the first-run setup, inside the trap, fails
+// to open ver.txt. That error is not trapped again; it leaves the run.
+TEST(RunSequenceTrapTest, ErrorInsideTheTrapLeavesTheRun) {
+  fixture::StoreFixture fx;
+  std::filesystem::remove_all(fx.folders.store_path());
+  fx.device.answer_waits_with(platform::Key::character_key(' '));
+  try {
+    run_program(fx.services);
+    FAIL() << "the error inside the trap was caught";
+  } catch (const platform::Error& error) {
+    EXPECT_EQ(error.number(), platform::kPathNotFound);
+  }
+  EXPECT_EQ(fx.runner.lines.front(), store::kMakeStoreFolder);
+  EXPECT_EQ(fx.runner.lines.back(), store::kVersionCommand);
+}
+
+}  // namespace
+}  // namespace ombrelix::run
