@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/temp_folder.h"
+
+namespace ombrelix::platform::command {
+namespace {
+
+// Runs build/ombrelix-command through the shell with OMBRELIX_DRIVE_C set; keeps what it
+// writes to standard output and standard error, and its exit status.
+struct ProgramRun {
+  std::string out;
+  std::string err;
+  int status = -1;
+};
+
+ProgramRun run_program(const TempFolder& temp, const std::string& drive,
+                       const std::string& arguments) {
+  const std::string line = "OMBRELIX_DRIVE_C='" + drive +
+                           "' '" OMBRELIX_BINARY_DIR "/ombrelix-command' " + arguments + " >'" +
+                           (temp / "out").string() + "' 2>'" + (temp / "err").string() + "'";
+  const int status = std::system(line.c_str());
+  return {temp.read("out"), temp.read("err"), WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}
+
+TEST(OmbrelixCommandProgramTest, RunsTheLineAfterSlashCOnTheDrive) {
+  TempFolder temp;
+  std::filesystem::create_directories(temp / "C" / "WINDOWS");
+  const ProgramRun ver = run_program(temp, (temp / "C").string(), "/C ver");
+  EXPECT_EQ(ver.status, 0);
+  EXPECT_EQ(ver.out, "\r\nOmbrelix command interpreter [Version 2.0]\r\n\r\n");
+  const ProgramRun md = run_program(temp, (temp / "C").string(), "/c md 'c:\\windows\\ombrelix'");
+  EXPECT_EQ(md.status, 0);
+  EXPECT_TRUE(std::filesystem::is_directory(temp / "C" / "WINDOWS" / "ombrelix"));
+  const ProgramRun bad = run_program(temp, (temp / "C").string(), "/C frobnicate");
+  EXPECT_EQ(bad.out, "Bad command or file name\r\n");
+}
+
+TEST(OmbrelixCommandProgramTest, RefusesToStartWithoutAWindowsFolder) {
+  TempFolder temp;
+  const ProgramRun run = run_program(temp, temp.path().string(), "/C ver");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_NE(run.err.find("OMBRELIX_DRIVE_C"), std::string::npos) << run.err;
+}
+
+TEST(OmbrelixCommandProgramTest, RefusesALineLongerThan124Characters) {
+  TempFolder temp;
+  std::filesystem::create_directories(temp / "C" / "WINDOWS");
+  const std::string name = "c:\\windows\\" + std::string(125 - 3 - 11, 'x');
+  const ProgramRun run = run_program(temp, (temp / "C").string(), "/C md '" + name + "'");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("124"), std::string::npos) << run.err;
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp / "C" / "WINDOWS"),
+                          std::filesystem::directory_iterator()),
+            0);
+}
+
+}  // namespace
+}  // namespace ombrelix::platform::command
