@@ -20,20 +20,15 @@ constexpr std::size_t kLongestCommandLine = 124;
 constexpr int kCannotStart = 2;
 constexpr int kLineTooLong = 1;
 
-// The words after /C, joined again; a word the host's shell kept whole despite its blanks
-// is quoted, so it stays one name.
+// The words after /C joined by blanks, as COMMAND.COM gets its command tail: the line may
+// come as one word ("dir c:\\windows > x") or as many, and quotes meant for the interpreter
+// are passed inside them.
 std::string command_line_from(int argc, char** argv, int first) {
   std::string line;
   for (int i = first; i < argc; ++i) {
-    const std::string_view word = argv[i];
     if (!line.empty())
       line += ' ';
-    const bool has_blank = word.find(' ') != std::string_view::npos;
-    if (has_blank)
-      line += '"';
-    line += word;
-    if (has_blank)
-      line += '"';
+    line += argv[i];
   }
   return line;
 }
