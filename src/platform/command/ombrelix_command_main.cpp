@@ -20,9 +20,8 @@ constexpr std::size_t kLongestCommandLine = 124;
 constexpr int kCannotStart = 2;
 constexpr int kLineTooLong = 1;
 
-// The words after /C joined by blanks, as COMMAND.COM gets its command tail: the line may
-// come as one word ("dir c:\\windows > x") or as many, and quotes meant for the interpreter
-// are passed inside them.
+// The words after /C, joined again with single blanks: like COMMAND.COM, the rest of the line
+// is the command line, so `/C "dir c:\windows"` and `/C dir c:\windows` run the same.
 std::string command_line_from(int argc, char** argv, int first) {
   std::string line;
   for (int i = first; i < argc; ++i) {
