@@ -20,20 +20,14 @@ constexpr std::size_t kLongestCommandLine = 124;
 constexpr int kCannotStart = 2;
 constexpr int kLineTooLong = 1;
 
-// The words after /C, joined again; a word the host's shell kept whole despite its blanks
-// is quoted, so it stays one name.
+// The words after /C, joined again with single blanks: like COMMAND.COM, the rest of the line
+// is the command line, so `/C "dir c:\windows"` and `/C dir c:\windows` run the same.
 std::string command_line_from(int argc, char** argv, int first) {
   std::string line;
   for (int i = first; i < argc; ++i) {
-    const std::string_view word = argv[i];
     if (!line.empty())
       line += ' ';
-    const bool has_blank = word.find(' ') != std::string_view::npos;
-    if (has_blank)
-      line += '"';
-    line += word;
-    if (has_blank)
-      line += '"';
+    line += argv[i];
   }
   return line;
 }

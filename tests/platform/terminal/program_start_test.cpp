@@ -100,20 +100,20 @@ bool shows(const VtermScreen& screen, std::string_view text) {
 
 constexpr std::string_view kDisclaimerQuestion = "PRESS ESCAPE TO QUIT";
 
+// A repaint of the whole screen starts by clearing it; nothing else clears the terminal.
+constexpr std::string_view kFullRepaint = "\x1b[H\x1b[2J";
+
 bool anything_drawn(const VtermScreen& screen) {
   return screen.text().find_first_not_of(" \n") != std::string::npos;
 }
 
 // First runs: the program draws its title screen, pauses, and waits at its disclaimer; the
-// tests interrupt, stop, resize or end it there. Until the run sequence draws anything the
-// run ends at once and there is nothing to interrupt.
+// tests interrupt, stop, resize or end it there.
 class FirstRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
     program_ = start();
-    if (!anything_drawn(program_->screen())) {
-      GTEST_SKIP() << "the run ended without drawing anything";
-    }
+    ASSERT_TRUE(program_->running()) << program_->screen().text();
   }
 
   // A fresh first run that has drawn something and is still running (or has ended).
@@ -176,16 +176,20 @@ TEST_F(FirstRunTest, AfterAStopTheTerminalIsTakenBackAndTheScreenRepainted) {
   cooked.c_lflag |= ICANON | ECHO;
   program_->set_settings(cooked);
   program_->blank_emulator();
+  const std::size_t before = program_->output().size();
   program_->signal(SIGCONT);
   ASSERT_TRUE(program_->wait_until(anything_drawn)) << program_->screen().text();
+  EXPECT_NE(program_->output().find(kFullRepaint, before), std::string::npos);
   EXPECT_TRUE(raw(program_->settings()));
 }
 
 TEST_F(FirstRunTest, AStopRequestThatCannotStopTheProgramLeavesItRunningWithItsTerminal) {
   // The program leads its own session here, so the stop signal is refused by the system.
   program_->blank_emulator();
+  const std::size_t before = program_->output().size();
   program_->signal(SIGTSTP);
   ASSERT_TRUE(program_->wait_until(anything_drawn)) << program_->screen().text();
+  EXPECT_NE(program_->output().find(kFullRepaint, before), std::string::npos);
   EXPECT_TRUE(program_->running());
   EXPECT_TRUE(raw(program_->settings()));
 }

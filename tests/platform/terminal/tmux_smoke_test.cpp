@@ -73,23 +73,20 @@ TEST(TmuxSmokeTest, NoAlternateScreenAndTheFinalScreenStays) {
 
   const TmuxServer server;
   server.run("new-session -d -x 80 -y 25 -s smoke 'sh " + script.string() + "'");
+  // A first run: the title screen, then the disclaimer, where Escape ends the run.
   ASSERT_TRUE(server.wait_for([](const std::string& pane) {
     return contains(pane, "PRESS ESCAPE TO QUIT") || contains(pane, "EXITED:");
   })) << server.pane();
+  ASSERT_TRUE(contains(server.pane(), "PRESS ESCAPE TO QUIT")) << server.pane();
+  EXPECT_EQ(server.run("display -p -t smoke '#{alternate_on}'"), "0\n");
+  server.run("send-keys -t smoke Escape");
 
-  const bool at_disclaimer = contains(server.pane(), "PRESS ESCAPE TO QUIT");
-  if (at_disclaimer) {
-    EXPECT_EQ(server.run("display -p -t smoke '#{alternate_on}'"), "0\n");
-    server.run("send-keys -t smoke Escape");
-  }
   ASSERT_TRUE(server.wait_for([](const std::string& pane) { return contains(pane, "EXITED:"); }))
       << server.pane();
   const std::string pane = server.pane();
   EXPECT_TRUE(contains(pane, "EXITED:0")) << pane;
   EXPECT_EQ(server.run("display -p -t smoke '#{alternate_on}'"), "0\n");
-  if (at_disclaimer) {
-    EXPECT_TRUE(contains(pane, "PRESS ANY KEY TO START PROGRAM, PRESS ESCAPE TO QUIT.")) << pane;
-  }
+  EXPECT_TRUE(contains(pane, "PRESS ANY KEY TO START PROGRAM, PRESS ESCAPE TO QUIT.")) << pane;
 }
 
 }  // namespace
