@@ -65,6 +65,9 @@ bool status_of(const fs::path& path, struct stat& status) {
   return ::stat(path.c_str(), &status) == 0 || ::lstat(path.c_str(), &status) == 0;
 }
 
+// Times are shown in the local time of the process, as DOS shows the local time FAT stores.
+// A FAT volume mounted with tz=UTC hands the stored local time back as if it were UTC: run
+// with TZ=UTC then to see it unchanged.
 ListingEntry listing_entry(std::string short_name, std::string long_name,
                            const struct stat& status) {
   ListingEntry entry;

@@ -25,7 +25,8 @@ constexpr int kLineTooLong = 1;
 std::string command_line_from(int argc, char** argv, int first) {
   std::string line;
   for (int i = first; i < argc; ++i) {
-    if (!line.empty()) line += ' ';
+    if (!line.empty())
+      line += ' ';
     line += argv[i];
   }
   return line;

@@ -1,5 +1,7 @@
 #include "platform/command/output_redirection.h"
 
+#include "platform/command/dos_messages.h"
+
 namespace ombrelix::platform::command {
 
 OutputRedirection::OutputRedirection(const Redirection& redirection, const Drive& drive,
@@ -12,6 +14,10 @@ OutputRedirection::OutputRedirection(const Redirection& redirection, const Drive
       sink_ = [](std::string_view) {};
       break;
     case Redirection::Kind::file: {
+      if (is_wildcard(redirection.target)) {
+        ready_ = false;
+        break;
+      }
       const auto mode = std::ios::binary | (redirection.append ? std::ios::app : std::ios::trunc);
       file_ =
           std::make_unique<std::ofstream>(drive.resolve(redirection.target), std::ios::out | mode);

@@ -36,10 +36,14 @@ TEST_F(InterpreterTest, RedirectionToNulShowsOnlyErrors) {
   EXPECT_FALSE(exists("NUL"));
 }
 
-TEST_F(InterpreterTest, RedirectionIntoAMissingFolderRunsNothing) {
-  run("md c:\\made > c:\\nowhere\\out.txt");
-  EXPECT_EQ(screen_, std::vector<std::string>{"File creation error"});
-  EXPECT_FALSE(exists("made"));
+TEST_F(InterpreterTest, RedirectionThatCannotBeMadeRunsNothing) {
+  for (const char* target : {"c:\\nowhere\\out.txt", "c:\\*.txt", "c:\\windows"}) {
+    screen_.clear();
+    run(std::string("md c:\\made > ") + target);
+    EXPECT_EQ(screen_, std::vector<std::string>{"File creation error"}) << target;
+    EXPECT_FALSE(exists("made")) << target;
+  }
+  EXPECT_FALSE(exists("*.txt"));
 }
 
 TEST_F(InterpreterTest, MalformedLinesAreSyntaxErrors) {

@@ -35,6 +35,9 @@ TEST(OmbrelixCommandProgramTest, RunsTheLineAfterSlashCOnTheDrive) {
   const ProgramRun md = run_program(temp, (temp / "C").string(), "/c md 'c:\\windows\\ombrelix'");
   EXPECT_EQ(md.status, 0);
   EXPECT_TRUE(std::filesystem::is_directory(temp / "C" / "WINDOWS" / "ombrelix"));
+  const ProgramRun whole =
+      run_program(temp, (temp / "C").string(), "/C 'copy \"c:\\a b.txt\" c:\\windows > nul'");
+  EXPECT_EQ(whole.out, "File not found - c:\\a b.txt\r\n");
   const ProgramRun bad = run_program(temp, (temp / "C").string(), "/C frobnicate");
   EXPECT_EQ(bad.out, "Bad command or file name\r\n");
 }
