@@ -25,10 +25,12 @@ namespace ombrelix::testing {
 
 class TemporaryDrive {
  public:
-  TemporaryDrive() {
+  // `with_windows_folder` false leaves the drive empty, for a builder that lays out its own.
+  explicit TemporaryDrive(bool with_windows_folder = true) {
     std::string pattern = (std::filesystem::temp_directory_path() / "ombrelix-XXXXXX").string();
     root_ = mkdtemp(pattern.data());
-    std::filesystem::create_directories(root_ / "windows");
+    if (with_windows_folder)
+      std::filesystem::create_directories(root_ / "windows");
   }
   ~TemporaryDrive() {
     std::error_code ignored;
@@ -38,7 +40,10 @@ class TemporaryDrive {
   TemporaryDrive& operator=(const TemporaryDrive&) = delete;
 
   const std::filesystem::path& root() const { return root_; }
-  std::filesystem::path store() const { return root_ / "windows" / "ombrelix"; }
+  // The store folder as the program finds it, whatever the case of the Windows folder.
+  std::filesystem::path store() const {
+    return platform::Drive(root_).resolve("c:\\windows\\ombrelix");
+  }
 
   // Writes lines with CR LF ends into the store folder, creating it.
   void write_store_file(std::string_view name, const std::vector<std::string>& lines) const {
