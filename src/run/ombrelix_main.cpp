@@ -1,7 +1,5 @@
 // The monitor program: checks that it has a terminal and a drive C:, takes the terminal over,
 // runs one whole run and gives the terminal back, whatever way the run ends.
-#include <unistd.h>
-
 #include <clocale>
 #include <cstdlib>
 #include <exception>
@@ -44,7 +42,7 @@ void end_of_program(platform::Services& services, terminal::TerminalDevice& devi
 }
 
 int run(platform::Drive& drive) {
-  terminal::TerminalDevice device(STDIN_FILENO, STDOUT_FILENO, terminal::glyph_set_of_locale());
+  terminal::TerminalDevice device(terminal::glyph_set_of_locale());
   platform::command::Interpreter interpreter(drive);
   platform::Services services(device, drive, interpreter);
   try {
@@ -67,7 +65,7 @@ int run(platform::Drive& drive) {
 }  // namespace
 
 int main() {
-  if (::isatty(STDIN_FILENO) == 0 || ::isatty(STDOUT_FILENO) == 0) {
+  if (!terminal::standard_streams_are_terminals()) {
     std::cerr << "ombrelix: standard input and standard output must be a terminal\n";
     return kCannotStart;
   }

@@ -46,6 +46,10 @@ GlyphSet glyph_set_of_locale() {
                                                                   : GlyphSet::kAscii;
 }
 
+bool standard_streams_are_terminals() {
+  return ::isatty(STDIN_FILENO) != 0 && ::isatty(STDOUT_FILENO) != 0;
+}
+
 TerminalDevice::TerminalDevice(int input_fd, int output_fd, GlyphSet glyphs)
     : input_fd_(input_fd),
       output_fd_(nonblocking_twin(output_fd)),
@@ -56,6 +60,9 @@ TerminalDevice::TerminalDevice(int input_fd, int output_fd, GlyphSet glyphs)
       decoder_(glyphs == GlyphSet::kUtf8) {
   renderer_.resize(session_.size());
 }
+
+TerminalDevice::TerminalDevice(GlyphSet glyphs)
+    : TerminalDevice(STDIN_FILENO, STDOUT_FILENO, glyphs) {}
 
 TerminalDevice::~TerminalDevice() {
   finish();

@@ -35,6 +35,8 @@ class TerminalDevice : public Device {
   // Takes over the terminal on `input_fd`; output goes to `output_fd`'s terminal, opened
   // again without blocking.
   TerminalDevice(int input_fd, int output_fd, GlyphSet glyphs);
+  // On the program's standard input and output.
+  explicit TerminalDevice(GlyphSet glyphs);
   ~TerminalDevice() override;
   TerminalDevice(const TerminalDevice&) = delete;
   TerminalDevice& operator=(const TerminalDevice&) = delete;
@@ -78,5 +80,8 @@ class TerminalDevice : public Device {
 
 // How glyphs can be shown in the locale the program runs in (after setlocale).
 GlyphSet glyph_set_of_locale();
+
+// True when standard input and standard output are both terminals.
+bool standard_streams_are_terminals();
 
 }  // namespace ombrelix::platform::terminal
