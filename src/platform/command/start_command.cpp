@@ -48,6 +48,9 @@ void export_registry_to(const CommandContext& context, const std::string& dos_pa
     context.screen(error.what());
   } catch (const std::system_error&) {
     context.screen(kFileCreationError);
+  } catch (...) {
+    ::unlink(target.c_str());
+    throw;
   }
   ::unlink(target.c_str());
 }

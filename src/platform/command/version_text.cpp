@@ -2,7 +2,9 @@
 
 #include <fstream>
 #include <iterator>
+#include <utility>
 
+#include "platform/error.h"
 #include "platform/registry/registry_export.h"
 
 namespace ombrelix::platform::command {
@@ -25,12 +27,51 @@ bool printable(std::string_view text) {
   return true;
 }
 
-std::string read_start_of(const std::filesystem::path& file) {
+// A version number: digits and periods ("4.10.2222").
+bool is_version_number(std::string_view text) {
+  return !text.empty() && text.find_first_not_of("0123456789.") == std::string_view::npos;
+}
+
+// Registry strings may keep the NUL that ended them in memory.
+std::string without_trailing_nuls(std::string text) {
+  while (!text.empty() && text.back() == '\0')
+    text.pop_back();
+  return text;
+}
+
+// The start of a file of the drive; empty when it is missing or lies off the drive.
+std::string read_start_of(const Drive& drive, std::string_view dos_path) {
+  std::filesystem::path file;
+  try {
+    file = drive.resolve(dos_path);
+  } catch (const Error&) {
+    return {};
+  }
   std::ifstream in(file, std::ios::binary);
   std::string bytes(static_cast<std::size_t>(kLongestCommandCom), '\0');
   in.read(bytes.data(), kLongestCommandCom);
   bytes.resize(static_cast<std::size_t>(in.gcount()));
   return bytes;
+}
+
+// Version and VersionNumber of the registry in C:\WINDOWS\SYSTEM.DAT, when both are there
+// and make sense.
+std::optional<std::pair<std::string, std::string>> registry_version_values(const Drive& drive) {
+  std::filesystem::path system_dat;
+  try {
+    system_dat = drive.resolve("C:\\WINDOWS\\SYSTEM.DAT");
+  } catch (const Error&) {
+    return std::nullopt;
+  }
+  const auto version = registry::find_string_value(system_dat, kCurrentVersionKey, "Version");
+  const auto number = registry::find_string_value(system_dat, kCurrentVersionKey, "VersionNumber");
+  if (!version || !number)
+    return std::nullopt;
+  std::pair<std::string, std::string> values{without_trailing_nuls(*version),
+                                             without_trailing_nuls(*number)};
+  if (values.first.empty() || !printable(values.first) || !is_version_number(values.second))
+    return std::nullopt;
+  return values;
 }
 
 }  // namespace
@@ -44,7 +85,9 @@ std::optional<std::string> version_in_command_com(std::string_view bytes) {
     if (name == std::string_view::npos || close == std::string_view::npos)
       continue;
     const std::string_view text = bytes.substr(from + name, mark - from - name + close + 1);
-    if (printable(text))
+    const std::string_view number =
+        bytes.substr(mark + kVersionMark.size(), close - kVersionMark.size());
+    if (printable(text) && is_version_number(number))
       return std::string(text);
   }
   return std::nullopt;
@@ -57,14 +100,10 @@ std::string version_from_values(std::string_view version, std::string_view numbe
 }
 
 std::string installation_version_text(const Drive& drive) {
-  if (const auto text = version_in_command_com(read_start_of(drive.resolve("C:\\COMMAND.COM"))))
+  if (const auto text = version_in_command_com(read_start_of(drive, "C:\\COMMAND.COM")))
     return *text;
-  const std::filesystem::path system_dat = drive.resolve("C:\\WINDOWS\\SYSTEM.DAT");
-  const auto version = registry::find_string_value(system_dat, kCurrentVersionKey, "Version");
-  const auto number = registry::find_string_value(system_dat, kCurrentVersionKey, "VersionNumber");
-  if (version && number && !version->empty() && !number->empty() && printable(*version) &&
-      printable(*number))
-    return version_from_values(*version, *number);
+  if (const auto values = registry_version_values(drive))
+    return version_from_values(values->first, values->second);
   return std::string(kOwnVersionText);
 }
 

@@ -48,6 +48,16 @@ TEST_F(VerTest, ElseBuildsItFromTheRegistry) {
   }
 }
 
+TEST_F(VerTest, RegistryValuesThatMakeNoVersionAreNotUsed) {
+  write_system_hive(temp_ / "WINDOWS" / "SYSTEM.DAT", "Windows 98", "");
+  run("ver");
+  EXPECT_EQ(screen_.at(1), "Ombrelix command interpreter [Version 2.0]");
+  write_system_hive(temp_ / "WINDOWS" / "SYSTEM.DAT", "Windows 98", std::string("4.10.1998\0", 10));
+  screen_.clear();
+  run("ver");
+  EXPECT_EQ(screen_.at(1), "Windows 98 [Version 4.10.1998]");
+}
+
 TEST_F(VerTest, ElseNamesNoWindowsVersion) {
   file("COMMAND.COM", command_com_with("MS-DOS Version 6.22"));
   file("WINDOWS/SYSTEM.DAT", "CREG but cut short");
@@ -64,6 +74,8 @@ TEST(VersionInCommandComTest, FromWindowsToTheClosingBracket) {
             "Windows Millennium [Version 4.90.3000]");
   EXPECT_EQ(version_in_command_com("Windows\x01 [Version 4.00.950]"), std::nullopt);
   EXPECT_EQ(version_in_command_com("Windows 95. [Version 4.00.950"), std::nullopt);
+  // A message with room for a number filled in later is no version text.
+  EXPECT_EQ(version_in_command_com("Windows 95. [Version %1]"), std::nullopt);
   EXPECT_EQ(version_in_command_com(""), std::nullopt);
 }
 
