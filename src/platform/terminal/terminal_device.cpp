@@ -65,7 +65,12 @@ TerminalDevice::TerminalDevice(GlyphSet glyphs)
     : TerminalDevice(STDIN_FILENO, STDOUT_FILENO, glyphs) {}
 
 TerminalDevice::~TerminalDevice() {
-  finish();
+  // The screen last presented may be gone by now: give the terminal back as it is.
+  if (!finished_) {
+    finished_ = true;
+    output_.drain(kFinalDrainLimit);
+    session_.restore();
+  }
   if (own_output_fd_)
     ::close(output_fd_);
 }

@@ -50,7 +50,7 @@ class TerminalDevice : public Device {
   void bell() override;
 
   // Shows the last presented screen for good, puts the cursor below it and gives the
-  // terminal back. Also done by the destructor.
+  // terminal back. The destructor gives it back too, without drawing again.
   void finish();
 
  private:
