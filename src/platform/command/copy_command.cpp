@@ -26,20 +26,35 @@ bool is_harmless_switch(std::string_view flag) {
   return flag == "/B" || flag == "/V" || flag == "/Y";
 }
 
+// The file copied from, opened before anything else is looked at. A FIFO or device would
+// make the open wait; O_NONBLOCK keeps it from doing so, and only regular files are copied.
 class SourceFile {
  public:
-  explicit SourceFile(const fs::path& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+  explicit SourceFile(const fs::path& path)
+      : fd_(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)), open_error_(errno) {
+    if (fd_ >= 0 && (::fstat(fd_, &status_) != 0 || !S_ISREG(status_.st_mode))) {
+      ::close(fd_);
+      fd_ = -1;
+      open_error_ = ENOENT;
+    }
+  }
   ~SourceFile() {
     if (fd_ >= 0)
       ::close(fd_);
   }
   SourceFile(const SourceFile&) = delete;
   SourceFile& operator=(const SourceFile&) = delete;
+
   bool is_open() const { return fd_ >= 0; }
+  // The file is there but may not be read.
+  bool refused() const { return fd_ < 0 && open_error_ != ENOENT && open_error_ != ENOTDIR; }
   int fd() const { return fd_; }
+  const struct stat& status() const { return status_; }
 
  private:
   int fd_;
+  int open_error_;
+  struct stat status_ {};
 };
 
 bool same_file(const struct stat& a, const fs::path& b) {
@@ -48,7 +63,7 @@ bool same_file(const struct stat& a, const fs::path& b) {
 }
 
 // Copies every byte into a new version of the target that replaces it only when complete.
-void copy_bytes(const SourceFile& source, const struct stat& status, const fs::path& target) {
+void copy_bytes(const SourceFile& source, const fs::path& target) {
   ReplacementFile copy(target);
   std::array<char, kChunkSize> chunk;
   for (;;) {
@@ -61,8 +76,41 @@ void copy_bytes(const SourceFile& source, const struct stat& status, const fs::p
       break;
     copy.write(std::string_view(chunk.data(), static_cast<std::size_t>(got)));
   }
-  copy.keep_modified_time(status.st_mtim);
+  copy.keep_modified_time(source.status().st_mtim);
   copy.commit();
+}
+
+// The source and target names of the arguments; false, with the reason on the screen, when
+// they are not one or two names with harmless switches.
+bool copy_names(const CommandContext& context, const Arguments& arguments, Arguments& names) {
+  Arguments switches;
+  split_switches(arguments, switches, names);
+  for (const std::string& flag : switches) {
+    if (!is_harmless_switch(flag)) {
+      context.screen(std::string(kInvalidSwitch) + " - " + flag);
+      return false;
+    }
+  }
+  if (names.empty()) {
+    context.screen(kRequiredParameterMissing);
+    return false;
+  }
+  if (names.size() > 2) {
+    context.screen(std::string(kTooManyParameters) + " - " + names[2]);
+    return false;
+  }
+  return true;
+}
+
+// The target file: the name given, or the source's name inside the folder given (the
+// current folder, the root, when none is).
+fs::path target_path(const Drive& drive, const std::string& target_name,
+                     const fs::path& source_path) {
+  const fs::path target = drive.resolve(target_name);
+  std::error_code error;
+  if (!fs::is_directory(target, error))
+    return target;
+  return drive.resolve(target_name + "\\" + source_path.filename().string());
 }
 
 void report_not_copied(const CommandContext& context, std::string_view why) {
@@ -73,52 +121,29 @@ void report_not_copied(const CommandContext& context, std::string_view why) {
 }  // namespace
 
 void run_copy(const CommandContext& context, const Arguments& arguments) {
-  Arguments switches;
   Arguments names;
-  split_switches(arguments, switches, names);
-  for (const std::string& flag : switches) {
-    if (!is_harmless_switch(flag)) {
-      context.screen(std::string(kInvalidSwitch) + " - " + flag);
-      return;
-    }
-  }
-  if (names.empty()) {
-    context.screen(kRequiredParameterMissing);
+  if (!copy_names(context, arguments, names))
+    return;
+  const std::string& source_name = names[0];
+  const std::string target_name = names.size() == 2 ? names[1] : "C:\\";
+  const fs::path source_path = context.drive.resolve(source_name);
+  const SourceFile source(is_wildcard(source_name) ? fs::path() : source_path);
+  if (!source.is_open()) {
+    report_not_copied(context, source.refused() ? std::string(kAccessDenied)
+                                                : std::string(kFileNotFound) + " - " + source_name);
     return;
   }
-  if (names.size() > 2) {
-    context.screen(std::string(kTooManyParameters) + " - " + names[2]);
-    return;
-  }
-  const std::string not_found = std::string(kFileNotFound) + " - " + names[0];
-  const fs::path source_path = context.drive.resolve(names[0]);
-  struct stat status {};
-  if (is_wildcard(names[0]) || ::stat(source_path.c_str(), &status) != 0 ||
-      !S_ISREG(status.st_mode)) {
-    report_not_copied(context, not_found);
-    return;
-  }
-  fs::path target = context.drive.resolve(names.size() == 2 ? names[1] : "C:\\");
-  std::error_code error;
-  if (fs::is_directory(target, error)) {
-    target = context.drive.resolve((names.size() == 2 ? names[1] : "C:\\") + "\\" +
-                                   source_path.filename().string());
-  }
-  if (same_file(status, target)) {
+  const fs::path target = target_path(context.drive, target_name, source_path);
+  if (same_file(source.status(), target)) {
     report_not_copied(context, kOntoItself);
     return;
   }
-  if (names.size() == 2 && is_wildcard(names[1])) {
+  if (is_wildcard(target_name)) {
     report_not_copied(context, kFileCreationError);
     return;
   }
-  SourceFile source(source_path);
-  if (!source.is_open()) {
-    report_not_copied(context, kAccessDenied);
-    return;
-  }
   try {
-    copy_bytes(source, status, target);
+    copy_bytes(source, target);
   } catch (const std::system_error&) {
     report_not_copied(context, kFileCreationError);
     return;

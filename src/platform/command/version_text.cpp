@@ -47,6 +47,9 @@ std::string read_start_of(const Drive& drive, std::string_view dos_path) {
   } catch (const Error&) {
     return {};
   }
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(file, error))
+    return {};
   std::ifstream in(file, std::ios::binary);
   std::string bytes(static_cast<std::size_t>(kLongestCommandCom), '\0');
   in.read(bytes.data(), kLongestCommandCom);

@@ -40,6 +40,7 @@ TEST_F(FileCommandsTest, CopyIntoAFolderKeepsTheName) {
 TEST_F(FileCommandsTest, CopyThatCannotBeDoneChangesNothing) {
   file("WINDOWS/WIN.INI", "new");
   file("WINDOWS/OLD.INI", "old");
+  ASSERT_EQ(::mkfifo((temp_ / "WINDOWS" / "PIPE").c_str(), 0600), 0);
   struct Case {
     const char* line;
     const char* message;
@@ -48,6 +49,9 @@ TEST_F(FileCommandsTest, CopyThatCannotBeDoneChangesNothing) {
            Case{"copy c:\\windows\\missing.ini c:\\windows\\old.ini",
                 "File not found - c:\\windows\\missing.ini"},
            Case{"copy c:\\windows c:\\windows\\old.ini", "File not found - c:\\windows"},
+           // Opening a FIFO to read would wait for a writer that never comes.
+           Case{"copy c:\\windows\\pipe c:\\windows\\old.ini",
+                "File not found - c:\\windows\\pipe"},
            Case{"copy c:\\windows\\*.ini c:\\windows\\old.ini",
                 "File not found - c:\\windows\\*.ini"},
            Case{"copy c:\\windows\\old.ini C:\\WINDOWS\\OLD.INI",

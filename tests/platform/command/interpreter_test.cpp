@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include "platform/command/drive_fixture.h"
 
 namespace ombrelix::platform::command {
@@ -37,7 +39,8 @@ TEST_F(InterpreterTest, RedirectionToNulShowsOnlyErrors) {
 }
 
 TEST_F(InterpreterTest, RedirectionThatCannotBeMadeRunsNothing) {
-  for (const char* target : {"c:\\nowhere\\out.txt", "c:\\*.txt", "c:\\windows"}) {
+  ASSERT_EQ(::mkfifo((temp_ / "PIPE").c_str(), 0600), 0);  // opening it would wait
+  for (const char* target : {"c:\\nowhere\\out.txt", "c:\\*.txt", "c:\\windows", "c:\\pipe"}) {
     screen_.clear();
     run(std::string("md c:\\made > ") + target);
     EXPECT_EQ(screen_, std::vector<std::string>{"File creation error"}) << target;
