@@ -284,6 +284,19 @@ void OpenFile::append(std::string_view bytes) {
   }
 }
 
+namespace {
+
+// Raises 55 when the file is open under any number of the table.
+template <class Table>
+void refuse_if_open(const Table& table, const struct stat& identity) {
+  for (const auto& file : table) {
+    if (file && file->is_file(identity))
+      throw Error(kFileAlreadyOpen);
+  }
+}
+
+}  // namespace
+
 TextFiles::TextFiles() = default;
 TextFiles::~TextFiles() = default;
 
@@ -292,14 +305,16 @@ void TextFiles::open(const std::filesystem::path& host_path, FileMode mode, int 
     throw Error(kBadFileNameOrNumber);
   if (files_[number])
     throw Error(kFileAlreadyOpen);
+  // A file already open under another number is refused before the open is tried, so that
+  // no refusal of the open itself (a lock, a read-only file) hides that it is in use.
+  struct stat named {};
+  if (mode == FileMode::append && ::stat(host_path.c_str(), &named) == 0)
+    refuse_if_open(files_, named);
   Handle handle(mode == FileMode::input ? open_for_input(host_path) : open_for_append(host_path));
   const struct stat identity = checked_identity(handle);
   off_t start = 0;
   if (mode == FileMode::append) {
-    for (const auto& file : files_) {
-      if (file && file->is_file(identity))
-        throw Error(kFileAlreadyOpen);
-    }
+    refuse_if_open(files_, identity);
     start = append_position(handle.get(), identity.st_size, host_path);
     if (::lseek(handle.get(), start, SEEK_SET) < 0) {
       raise_for(FileOperation::open_append, errno, host_path);

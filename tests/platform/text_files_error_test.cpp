@@ -162,6 +162,28 @@ TEST_F(TextFilesErrorTest, AnotherProgramsLease) {
   ::sigaction(SIGIO, &old, nullptr);
 }
 
+// That the file is open under another number is known before the open is tried, so it wins
+// over whatever the open itself would have met.
+TEST_F(TextFilesErrorTest, FileInUseIsAlreadyOpenEvenWhileAnotherProgramHoldsIt) {
+  const auto held = folder_.write("held.txt", "x\r\n");
+  files_.open(held, FileMode::input, 1);
+  struct sigaction ignore {};
+  struct sigaction old {};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGIO, &ignore, &old);
+  const int holder = ::open(held.c_str(), O_RDONLY);
+  ASSERT_GE(holder, 0);
+  if (::fcntl(holder, F_SETLEASE, F_RDLCK) != 0) {
+    ::close(holder);
+    ::sigaction(SIGIO, &old, nullptr);
+    GTEST_SKIP() << "leases are not available here";
+  }
+  EXPECT_EQ(error_of([&] { files_.open(held, FileMode::append, 2); }), kFileAlreadyOpen);
+  EXPECT_FALSE(files_.is_open(2));
+  ::close(holder);
+  ::sigaction(SIGIO, &old, nullptr);
+}
+
 // The host's resource limits bind every user, so they stand in for a full folder table and a
 // full disk.
 class ResourceLimit {
