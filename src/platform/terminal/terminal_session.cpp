@@ -13,9 +13,11 @@
 namespace ombrelix::platform::terminal {
 namespace {
 
-// Reset colours and modes, autowrap and cursor on, cursor to the line below the screen (the
-// cursor is in column 1 already, so a bare line feed does, whatever the output settings).
-constexpr char kLeaveSequence[] = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[25;1H\n";
+// Reset colours and modes, autowrap and cursor on, and leave the cursor on row 25, which the
+// program never draws on, emptied in the terminal's own colours: the shell prompt lands there
+// and the final screen on rows 1-24 stays whole, even in a terminal of exactly 25 rows, where
+// a line feed would scroll its top row away.
+constexpr char kLeaveSequence[] = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[25;1H\x1b[K";
 constexpr char kEnterSequence[] = "\x1b[?7l";
 constexpr int kLeaveWriteAttempts = 20;
 constexpr int kLeaveWriteWaitMs = 50;

@@ -144,10 +144,10 @@ TEST_F(FirstRunTest, EscapeAtTheDisclaimerEndsWithStatus0AndLeavesTheScreenAndTh
   EXPECT_FALSE(raw(program_->settings()));
   EXPECT_EQ(program_->output().find("\x1b[?1049h"), std::string::npos) << "no alternate screen";
   EXPECT_TRUE(program_->screen().cursor_visible());
-  // The cursor went to the line below row 25, which on a terminal of exactly 25 rows moves
-  // the screen up by one; the final screen is otherwise as the run left it.
+  // The cursor waits on row 25, which the program never draws on; nothing scrolls, so the
+  // final screen stays exactly as the run left it.
   EXPECT_NE(program_->output().rfind("\x1b[0m\x1b[?7h\x1b[?25h\x1b[25;1H"), std::string::npos);
-  EXPECT_EQ(program_->screen().row_text(18), disclaimer_row) << program_->screen().text();
+  EXPECT_EQ(program_->screen().row_text(19), disclaimer_row) << program_->screen().text();
   EXPECT_EQ(program_->screen().cursor_row(), 25);
   EXPECT_EQ(program_->screen().cursor_column(), 1);
 }
