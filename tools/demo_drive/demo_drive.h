@@ -18,6 +18,8 @@ struct DemoDriveOptions {
   std::string registry_version_number = "4.10.2222";
   // Time given to every file and folder: 05-11-98 8:01p local time by default.
   std::time_t file_time = 0;
+  // The registry as it is after the demo application was installed (see demo_install.h).
+  bool application_installed = false;
 };
 
 // Windows 98 Second Edition, Windows 95 (retail) and a drive that is no Windows 9x system.

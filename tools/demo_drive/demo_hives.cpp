@@ -8,6 +8,15 @@ namespace {
 
 using creg::HiveKey;
 
+// What the demo application's setup writes: its own key and a Run entry.
+void add_installed_application(HiveKey& root) {
+  HiveKey& application = root.key("SOFTWARE\\Ombrelix Demo\\Paint Shop 98\\1.0");
+  application.set_string("InstallDir", "C:\\Program Files\\Paint Shop 98");
+  application.set_dword("Installed", 1);
+  root.key("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run")
+      .set_string("PaintShopTray", "C:\\Program Files\\Paint Shop 98\\pstray.exe");
+}
+
 HiveKey system_registry(const DemoDriveOptions& options) {
   HiveKey root;
   HiveKey& current = root.key("SOFTWARE\\Microsoft\\Windows\\CurrentVersion");
@@ -29,6 +38,7 @@ HiveKey system_registry(const DemoDriveOptions& options) {
   root.key("System\\CurrentControlSet\\Services\\VxD\\VCACHE").set_dword("MinFileCache", 2048);
   root.key("Enum\\Root\\*PNP0C01\\0000")
       .set_binary("ConfigFlags", std::string("\x00\x00\x00\x00", 4));
+  if (options.application_installed) add_installed_application(root);
   return root;
 }
 

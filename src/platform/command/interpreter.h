@@ -10,7 +10,8 @@ namespace ombrelix::platform::command {
 // The command interpreter behind run command: parses a command line (command word, arguments,
 // "> file" or "> nul") and runs dir, copy, md, del, rename, ver and
 // "start /w c:\windows\regedit -e FILE" on drive C:. Unknown commands print
-// "Bad command or file name".
+// "Bad command or file name". Every failure of a command is a message on the screen; only a
+// lack of memory (std::bad_alloc) leaves run().
 class Interpreter : public CommandRunner {
  public:
   explicit Interpreter(const Drive& drive) : drive_(drive) {}

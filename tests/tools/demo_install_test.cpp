@@ -1,0 +1,65 @@
+// The demo a newcomer runs: set up on a fresh demo drive, install the demo application, and
+// the next start finds something in every watched thing.
+#include "demo_drive/demo_install.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "console/store_fixture.h"
+#include "demo_drive/demo_drive.h"
+#include "platform/command/interpreter.h"
+#include "platform/key.h"
+#include "platform/test_device.h"
+#include "run/run_sequence.h"
+
+namespace ombrelix::testing {
+namespace {
+
+namespace demo = tools::demo_drive;
+
+void start(const std::filesystem::path& root) {
+  platform::TestDevice device;
+  device.answer_waits_with(platform::Key::character_key(' '));
+  platform::Drive drive_c(root);
+  platform::command::Interpreter interpreter(drive_c);
+  platform::Services services(device, drive_c, interpreter);
+  run::run_program(services);
+  services.close_all();
+}
+
+std::string text_of(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(DemoInstallTest, TheRunAfterTheInstallationReportsItInEveryHistoryLog) {
+  TemporaryDrive drive(false);
+  demo::make_demo_drive(drive.root(), demo::windows98());
+  start(drive.root());  // first start: the setup
+  demo::install_demo_application(drive.root(), demo::windows98());
+  start(drive.root());
+
+  const struct {
+    const char* log;
+    const char* finding;
+  } expected[] = {
+      {"w_inilog.txt", "new\\changed ==>run=C:\\Program Files\\Paint Shop 98\\pstray.exe\r\n"},
+      {"s_inilog.txt", "new\\changed ==>device=pshop98.vxd\r\n"},
+      {"win_log.txt", "new file or change ===>PSHOP98  EXE     1"},
+      {"wsys_log.txt", "new file or change ===>PSHOP98  DLL       "},
+      {"wsys_log.txt", "size variation =======>COMCTL32 DLL       \r\n"
+                       "      544,016  =======>      611,328 bytes\r\n"},
+      {"reg_log.txt", "new\\changed ==>\"InstallDir\"=\"C:\\\\Program Files\\\\Paint Shop 98\"\r\n"},
+  };
+  for (const auto& e : expected) {
+    EXPECT_NE(text_of(drive.store() / e.log).find(e.finding), std::string::npos)
+        << e.log << " lacks " << e.finding << "\n" << text_of(drive.store() / e.log);
+  }
+}
+
+}  // namespace
+}  // namespace ombrelix::testing
