@@ -230,6 +230,75 @@ INSTANTIATE_TEST_SUITE_P(
                       AbortCase{"RegistryBaseline", "reg.txt", 53, 6}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A listing line laid out as the log example counts its columns: the 14-character size field
+// is seven blanks followed by the seven-character number.
+std::string example_entry(std::string name, std::string extension, const std::string& size) {
+  name.resize(8, ' ');
+  extension.resize(3, ' ');
+  return name + " " + extension + " " + std::string(14 - size.size(), ' ') + size +
+         " 03-15-99  9:01a";
+}
+
+TEST_F(RunSequenceTest, WorkedExampleWindowsLogLineForLine) {
+  folders.write_store("win.dir", {kVolume, example_entry("REGEDIT", "EXE", "120,320"),
+                                  example_entry("README", "TXT", "99")});
+  folders.write_store("wincomp.dir", {kVolume, example_entry("NEWAPP", "EXE", "4,096"),
+                                      example_entry("REGEDIT", "EXE", "121,856"),
+                                      example_entry("README", "TXT", "99")});
+  run_program(services);
+
+  const Lines expected{
+      "************ Windows report - 03-15-1999 - hh:mm:ss",
+      "new file or change ===>NEWAPP" + std::string(3, ' ') + "EXE" + std::string(7, ' '),
+      "size variation =======>REGEDIT" + std::string(2, ' ') + "EXE" + std::string(7, ' '),
+      std::string(7, ' ') + "120,320 =======>" + std::string(7, ' ') + "121,856bytes",
+      "end of report"};
+  EXPECT_EQ(without_time(folders.store_lines("win_log.tmp")), expected);
+  EXPECT_EQ(without_time(folders.store_lines("win_log.txt")), expected);
+}
+
+// The key stays queued through every later pause, none of which it shortens, and is the
+// answer to the report viewer's first key pause.
+TEST_F(RunSequenceTest, AKeyPressedDuringTheTitleScreenEndsTheFirstKeyPauseOfTheReport) {
+  device.answer_waits_with(std::nullopt);  // a key pause that found no key would starve
+  device.press_during_pause(1, platform::Key::character_key('x'));
+  folders.write_store("win_ini.tmp", {"[windows]", "Wallpaper=C:\\WINDOWS\\Clouds.bmp", "load="});
+  run_program(services);
+
+  EXPECT_EQ(device.queued_keys(), 0u);
+  EXPECT_EQ(text_at(10, 32, 18), "Scanning complete.");
+  EXPECT_EQ(device.pauses().back(), 2);
+}
+
+// An append that fails at the Windows directory's first finding stops the run inside the
+// comparison: the history log has the record, the run log does not, the progress bar is not
+// wiped, and no command after the scan's snapshot runs.
+TEST_F(RunSequenceTest, AnErrorInTheMiddleOfAComparisonEndsTheRunThere) {
+  make_worked_example_changes();
+  runner.before_each = [this](std::string_view line) {
+    if (line != store::kWindowsSnapshot)
+      return;
+    std::filesystem::remove(folders.store_path("win_log.tmp"));
+    std::filesystem::create_directory(folders.store_path("win_log.tmp"));
+  };
+  run_program(services);
+
+  EXPECT_EQ(text_at(10, 24, 25), "Program aborted. Error n\xF8");
+  EXPECT_EQ(text_at(10, 49, 12), " 75 detected");
+  EXPECT_EQ(without_time(folders.store_lines("win_log.txt")),
+            (Lines{"************ Windows report - 03-15-1999 - hh:mm:ss",
+                   "new file or change ===>NEWAPP   EXE       "}));
+  EXPECT_EQ(runner.lines.back(), store::kWindowsSnapshot);
+  EXPECT_EQ(folders.store_lines("w_inilog.tmp").back(), "end of report");
+  // Win.ini and System.ini left the position at 17: the volume line ticked row 16, the new
+  // file row 15, and the error came before its step.
+  for (const int row : {16, 15})
+    EXPECT_EQ(colour_at(row, 4), fixture::colour(10, 6)) << row;
+  EXPECT_EQ(colour_at(14, 4), fixture::colour(0, 0));
+  const std::vector<int> tail(device.pauses().end() - 3, device.pauses().end());
+  EXPECT_EQ(tail, (std::vector<int>{1, 1, 10}));
+}
+
 TEST_F(RunSequenceTest, AbortedRegistryScanLeavesItsHeader) {
   std::filesystem::remove(folders.store_path("reg.txt"));
   run_program(services);
