@@ -1,6 +1,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/screen_model.h"
@@ -21,15 +22,33 @@ struct Decimal {
   int exponent = 0;
 };
 
+// Every float has a finite decimal form; this many digits after the first hold all of it,
+// so a value that lies exactly halfway between two 7-digit forms is known to be halfway.
+constexpr int kExactDigits = 160;
+
+// Rounds to 7 significant digits, a tail of exactly one half going up as any other half does.
 Decimal to_decimal(float magnitude) {
-  char scientific[32];
-  std::snprintf(scientific, sizeof scientific, "%.*e", kSignificantDigits - 1,
-                static_cast<double>(magnitude));
-  // scientific reads d.dddddde[+-]xx
-  Decimal decimal;
-  decimal.digits += scientific[0];
-  decimal.digits.append(scientific + 2, kSignificantDigits - 1);
-  decimal.exponent = std::atoi(scientific + 2 + (kSignificantDigits - 1) + 1);
+  char exact[kExactDigits + 16];
+  std::snprintf(exact, sizeof exact, "%.*e", kExactDigits, static_cast<double>(magnitude));
+  // exact reads d.ddd...de[+-]xx
+  std::string digits(1, exact[0]);
+  digits.append(exact + 2, kExactDigits);
+  int exponent = std::atoi(std::strchr(exact, 'e') + 1);
+  const bool round_up = digits[kSignificantDigits] >= '5';
+  digits.resize(kSignificantDigits);
+  if (round_up) {
+    std::size_t at = digits.size();
+    while (at > 0 && digits[at - 1] == '9')
+      digits[--at] = '0';
+    if (at == 0) {
+      digits.insert(digits.begin(), '1');
+      digits.pop_back();
+      ++exponent;
+    } else {
+      ++digits[at - 1];
+    }
+  }
+  Decimal decimal{digits, exponent};
   while (decimal.digits.size() > 1 && decimal.digits.back() == '0')
     decimal.digits.pop_back();
   return decimal;

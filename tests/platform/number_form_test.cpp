@@ -34,6 +34,12 @@ TEST(NumberFormTest, PrintsSinglePrecisionValues) {
       {0.00000001, " 1E-08 "},
       {1e20, " 1E+20 "},
       {16777217, " 1.677722E+07 "},  // rounds through single precision first
+      // A tail of exactly one half at the eighth digit rounds up, even digit or odd.
+      {1234566.5, " 1234567 "},
+      {1234567.5, " 1234568 "},
+      {-1234566.5, "-1234567 "},
+      {12'345'665, " 1.234567E+07 "},
+      {0.009999999776482582, " .01 "},  // seven nines round up into a new first digit
   };
   for (const auto& c : cases) {
     EXPECT_EQ(number_form(c.value), c.form) << c.value;
