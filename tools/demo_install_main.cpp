@@ -44,7 +44,8 @@ int main(int argc, char** argv) {
     std::cerr << kUsage;
     return 2;
   }
-  if (no_hives) options.hives = false;
+  if (no_hives)
+    options.hives = false;
   try {
     install_demo_application(folder, options);
   } catch (const std::exception& error) {

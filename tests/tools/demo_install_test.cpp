@@ -51,13 +51,16 @@ TEST(DemoInstallTest, TheRunAfterTheInstallationReportsItInEveryHistoryLog) {
       {"s_inilog.txt", "new\\changed ==>device=pshop98.vxd\r\n"},
       {"win_log.txt", "new file or change ===>PSHOP98  EXE     1"},
       {"wsys_log.txt", "new file or change ===>PSHOP98  DLL       "},
-      {"wsys_log.txt", "size variation =======>COMCTL32 DLL       \r\n"
-                       "      544,016  =======>      611,328 bytes\r\n"},
-      {"reg_log.txt", "new\\changed ==>\"InstallDir\"=\"C:\\\\Program Files\\\\Paint Shop 98\"\r\n"},
+      {"wsys_log.txt",
+       "size variation =======>COMCTL32 DLL       \r\n"
+       "      544,016  =======>      611,328 bytes\r\n"},
+      {"reg_log.txt",
+       "new\\changed ==>\"InstallDir\"=\"C:\\\\Program Files\\\\Paint Shop 98\"\r\n"},
   };
   for (const auto& e : expected) {
     EXPECT_NE(text_of(drive.store() / e.log).find(e.finding), std::string::npos)
-        << e.log << " lacks " << e.finding << "\n" << text_of(drive.store() / e.log);
+        << e.log << " lacks " << e.finding << "\n"
+        << text_of(drive.store() / e.log);
   }
 }
 

@@ -91,15 +91,7 @@ bool copy_names(const CommandContext& context, const Arguments& arguments, Argum
       return false;
     }
   }
-  if (names.empty()) {
-    context.screen(kRequiredParameterMissing);
-    return false;
-  }
-  if (names.size() > 2) {
-    context.screen(std::string(kTooManyParameters) + " - " + names[2]);
-    return false;
-  }
-  return true;
+  return has_name_count(context, names, 1, 2);
 }
 
 // The target file: the name given, or the source's name inside the folder given (the

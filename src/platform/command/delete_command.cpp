@@ -14,18 +14,8 @@ void run_delete(const CommandContext& context, const Arguments& arguments) {
   Arguments switches;
   Arguments names;
   split_switches(arguments, switches, names);
-  if (!switches.empty()) {
-    context.screen(std::string(kInvalidSwitch) + " - " + switches.front());
+  if (!refuse_switches(context, switches) || !has_name_count(context, names, 1, 1))
     return;
-  }
-  if (names.empty()) {
-    context.screen(kRequiredParameterMissing);
-    return;
-  }
-  if (names.size() > 1) {
-    context.screen(std::string(kTooManyParameters) + " - " + names[1]);
-    return;
-  }
   const std::filesystem::path file = context.drive.resolve(names[0]);
   struct stat status {};
   if (is_wildcard(names[0]) || ::lstat(file.c_str(), &status) != 0) {

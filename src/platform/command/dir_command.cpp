@@ -72,14 +72,8 @@ void run_dir(const CommandContext& context, const Arguments& arguments) {
   Arguments switches;
   Arguments names;
   split_switches(arguments, switches, names);
-  if (!switches.empty()) {
-    context.screen(std::string(kInvalidSwitch) + " - " + switches.front());
+  if (!refuse_switches(context, switches) || !has_name_count(context, names, 0, 1))
     return;
-  }
-  if (names.size() > 1) {
-    context.screen(std::string(kTooManyParameters) + " - " + names[1]);
-    return;
-  }
   const std::string dos_path = names.empty() ? "C:\\" : names.front();
   std::error_code error;
   const fs::path folder = context.drive.resolve(dos_path);

@@ -26,4 +26,12 @@ bool is_switch(std::string_view argument);
 // Splits the arguments into switches (upper-cased) and names.
 void split_switches(const Arguments& arguments, Arguments& switches, Arguments& names);
 
+// False, with "Invalid switch - /X" on the screen, when there is a switch.
+bool refuse_switches(const CommandContext& context, const Arguments& switches);
+
+// False, with "Required parameter missing" or "Too many parameters - X" on the screen, unless
+// there are `fewest` to `most` names.
+bool has_name_count(const CommandContext& context, const Arguments& names, std::size_t fewest,
+                    std::size_t most);
+
 }  // namespace ombrelix::platform::command

@@ -16,14 +16,8 @@ constexpr mode_t kNewFolderMode = 0777;
 
 // md makes one folder; the folder holding it must exist already.
 void run_make_folder(const CommandContext& context, const Arguments& arguments) {
-  if (arguments.empty()) {
-    context.screen(kRequiredParameterMissing);
+  if (!has_name_count(context, arguments, 1, 1))
     return;
-  }
-  if (arguments.size() > 1) {
-    context.screen(std::string(kTooManyParameters) + " - " + arguments[1]);
-    return;
-  }
   const std::filesystem::path folder = context.drive.resolve(arguments[0]);
   if (is_wildcard(arguments[0]) || folder == context.drive.root() ||
       ::mkdir(folder.c_str(), kNewFolderMode) != 0) {

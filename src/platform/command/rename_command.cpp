@@ -37,14 +37,8 @@ bool name_taken(const fs::path& folder, const std::string& name, const fs::path&
 
 // rename gives a file or folder a new name in its own folder; the new name must be free.
 void run_rename(const CommandContext& context, const Arguments& arguments) {
-  if (arguments.size() < 2) {
-    context.screen(kRequiredParameterMissing);
+  if (!has_name_count(context, arguments, 2, 2))
     return;
-  }
-  if (arguments.size() > 2) {
-    context.screen(std::string(kTooManyParameters) + " - " + arguments[2]);
-    return;
-  }
   const std::string& new_name = arguments[1];
   if (!is_wildcard(new_name) && !is_bare_name(new_name)) {
     context.screen(kInvalidParameter);

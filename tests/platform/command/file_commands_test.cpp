@@ -118,6 +118,33 @@ TEST_F(FileCommandsTest, DeleteThatFindsNothingToDoRemovesNothing) {
   EXPECT_EQ(read("WINDOWS/ombrelix/keep.txt"), "x");
 }
 
+TEST_F(FileCommandsTest, WrongArgumentsChangeNothingAndSayWhy) {
+  file("WINDOWS/a.txt", "a");
+  struct Case {
+    const char* line;
+    const char* message;
+  };
+  for (const Case& failure : {
+           Case{"del c:\\windows\\a.txt c:\\windows\\b.txt",
+                "Too many parameters - c:\\windows\\b.txt"},
+           Case{"del /p c:\\windows\\a.txt", "Invalid switch - /P"},
+           Case{"dir c:\\windows c:\\", "Too many parameters - c:\\"},
+           Case{"copy", "Required parameter missing"},
+           Case{"copy c:\\windows\\a.txt c:\\b.txt c:\\c.txt", "Too many parameters - c:\\c.txt"},
+           Case{"md", "Required parameter missing"},
+           Case{"md c:\\x c:\\y", "Too many parameters - c:\\y"},
+           Case{"rename c:\\windows\\a.txt b.txt c.txt", "Too many parameters - c.txt"},
+       }) {
+    screen_.clear();
+    run(failure.line);
+    EXPECT_EQ(screen_, std::vector<std::string>{failure.message}) << failure.line;
+  }
+  EXPECT_EQ(read("WINDOWS/a.txt"), "a");
+  for (const char* absent : {"b.txt", "c.txt", "x", "y", "WINDOWS/b.txt", "WINDOWS/c.txt"}) {
+    EXPECT_FALSE(exists(absent)) << absent;
+  }
+}
+
 TEST_F(FileCommandsTest, RenameInItsOwnFolder) {
   file("WINDOWS/ombrelix/reg.now", "REGEDIT4 new");
   run("rename c:\\windows\\ombrelix\\reg.now reg.txt");
