@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -200,6 +201,42 @@ TEST(KeyDecoderTest, WithoutUtf8EachByteIsALatin1Character) {
   KeyDecoder decoder(false);
   EXPECT_EQ(describe(decoder.feed("\xe9\xa0", Clock::time_point{})),
             describe({chr(130), chr(255)}));
+}
+
+// Whatever a terminal sends, however its reads cut it, gives the same keys and leaves nothing
+// waiting once the timeout has passed. The bytes lean towards the pieces of escape sequences
+// and UTF-8, where a decoder can stall, loop or split a key.
+TEST(KeyDecoderTest, AnyBytesDecodeAlikeWholeOrCutAndLeaveNothingWaiting) {
+  constexpr std::string_view kPieces =
+      "\x1b[O;0123456789~^$@ABCDEFGHPQRSZabcd\x7f\t\xc3\xa9\xe2\x94\x80\xf0";
+  std::mt19937 random(20240601);
+  const Clock::time_point start{};
+  const Clock::time_point later = start + KeyDecoder::kEscapeTimeout;
+  for (int round = 0; round < 2000; ++round) {
+    std::string bytes(random() % 16, '\0');
+    for (char& byte : bytes)
+      byte = random() % 4 != 0 ? kPieces[random() % kPieces.size()] : static_cast<char>(random());
+    for (const bool utf8 : {true, false}) {
+      KeyDecoder whole(utf8);
+      KeyDecoder cut(utf8);
+      std::vector<Key> whole_keys = whole.feed(bytes, start);
+      for (const Key& key : whole.expire(later))
+        whole_keys.push_back(key);
+      std::vector<Key> cut_keys;
+      for (std::size_t at = 0; at < bytes.size();) {
+        const std::size_t length = 1 + random() % 3;
+        for (const Key& key : cut.feed(bytes.substr(at, length), start))
+          cut_keys.push_back(key);
+        at += length;
+      }
+      for (const Key& key : cut.expire(later))
+        cut_keys.push_back(key);
+      EXPECT_EQ(describe(cut_keys), describe(whole_keys)) << printable(bytes);
+      EXPECT_LE(whole_keys.size(), bytes.size()) << printable(bytes);
+      EXPECT_FALSE(whole.deadline().has_value()) << printable(bytes);
+      EXPECT_FALSE(cut.deadline().has_value()) << printable(bytes);
+    }
+  }
 }
 
 }  // namespace
