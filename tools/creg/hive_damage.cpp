@@ -4,11 +4,12 @@
 #include <vector>
 
 #include "creg/hive_writer.h"
+#include "platform/registry/creg_layout.h"
 
 namespace ombrelix::tools::creg {
 namespace {
 
-constexpr std::size_t kKeyAreaStart = 0x20;
+using platform::registry::creg::kKeyAreaStart;
 
 void check_inside(const std::string& hive, std::size_t offset, std::size_t width) {
   if (offset + width > hive.size()) {

@@ -6,15 +6,17 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/registry/creg_layout.h"
+
 namespace ombrelix::tools::creg {
 
 // Value types as a Windows 9x registry stores them.
-inline constexpr std::uint32_t kTypeNone = 0;
-inline constexpr std::uint32_t kTypeString = 1;
-inline constexpr std::uint32_t kTypeExpandString = 2;
-inline constexpr std::uint32_t kTypeBinary = 3;
-inline constexpr std::uint32_t kTypeDword = 4;
-inline constexpr std::uint32_t kTypeMultiString = 7;
+using platform::registry::creg::kTypeBinary;
+using platform::registry::creg::kTypeDword;
+using platform::registry::creg::kTypeExpandString;
+using platform::registry::creg::kTypeMultiString;
+using platform::registry::creg::kTypeNone;
+using platform::registry::creg::kTypeString;
 
 // One value: its name ("" is the key's default value), type and data bytes exactly as stored.
 // Strings are stored without a terminating NUL, as Windows writes them.

@@ -4,21 +4,18 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/registry/creg_layout.h"
+
 namespace ombrelix::tools::creg {
 namespace {
 
-constexpr std::size_t kFileHeaderSize = 0x20;
-constexpr std::size_t kKeyTreeHeaderSize = 0x20;
-constexpr std::size_t kKeyRecordSize = 28;
-constexpr std::size_t kBlockHeaderSize = 0x20;
-constexpr std::size_t kKeyEntryHeaderSize = 20;
-constexpr std::size_t kValueHeaderSize = 12;
+using namespace platform::registry::creg;
+
 constexpr std::size_t kPage = 4096;
 // libcreg cannot read key records within the last 32 bytes of the key area.
 constexpr std::size_t kKeyAreaSpare = 32;
 constexpr std::size_t kSmallestFreeEntry = 20;
-constexpr std::uint32_t kNone = 0xFFFFFFFF;
-constexpr std::uint16_t kNoId = 0xFFFF;
+constexpr std::uint32_t kNone = kNoLink;
 constexpr std::uint32_t kFreeRecordFlag = 0x80000000;
 constexpr std::size_t kFieldLimit = 0xFFFF;
 

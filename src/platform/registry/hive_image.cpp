@@ -4,20 +4,13 @@
 #include <cstdio>
 #include <fstream>
 
+#include "platform/registry/creg_layout.h"
 #include "platform/registry/registry_export.h"
 
 namespace ombrelix::platform::registry {
 namespace {
 
-constexpr std::size_t kFileHeaderSize = 0x20;
-constexpr std::size_t kKeyTreeHeaderSize = 0x20;
-constexpr std::size_t kKeyRecordSize = 28;
-constexpr std::size_t kBlockHeaderSize = 0x20;
-constexpr std::size_t kKeyEntryHeaderSize = 20;
-constexpr std::size_t kValueHeaderSize = 12;
-constexpr std::size_t kBlockCountField = 16;
-constexpr std::size_t kFirstBlockField = 8;
-constexpr std::uint16_t kNoId = 0xFFFF;
+using namespace creg;
 
 std::string hex(std::size_t n) {
   char text[24];

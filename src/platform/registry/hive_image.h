@@ -7,10 +7,11 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/registry/creg_layout.h"
+
 namespace ombrelix::platform::registry {
 
-// A link field that points nowhere.
-inline constexpr std::uint32_t kNoLink = 0xFFFFFFFF;
+using creg::kNoLink;
 
 // A key record of the key tree. Links count from the start of the key area, as the file does.
 struct KeyRecord {
@@ -54,11 +55,9 @@ class HiveImage {
   void read_contents(const KeyRecord& record, KeyContents& contents) const;
 
   [[noreturn]] void damaged(const std::string& fault) const;
-  std::size_t record_file_offset(std::uint32_t link) const { return kKeyAreaStart + link; }
+  std::size_t record_file_offset(std::uint32_t link) const { return creg::kKeyAreaStart + link; }
 
  private:
-  static constexpr std::size_t kKeyAreaStart = 0x20;
-
   HiveImage(std::string bytes, std::string shown_as);
   void check_header();
   void index_blocks();

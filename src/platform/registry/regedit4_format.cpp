@@ -2,12 +2,14 @@
 
 #include <algorithm>
 
+#include "platform/registry/creg_layout.h"
+
 namespace ombrelix::platform::registry {
 namespace {
 
-constexpr std::uint32_t kTypeString = 1;
-constexpr std::uint32_t kTypeBinary = 3;
-constexpr std::uint32_t kTypeDword = 4;
+using creg::kTypeBinary;
+using creg::kTypeDword;
+using creg::kTypeString;
 constexpr std::size_t kWrapAt = 77;
 constexpr std::string_view kContinuation = "\\\r\n  ";
 constexpr char kHexDigits[] = "0123456789abcdef";

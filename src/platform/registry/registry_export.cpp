@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/registry/creg_layout.h"
 #include "platform/registry/hive_image.h"
 #include "platform/registry/hive_lines.h"
 #include "platform/registry/hive_walk.h"
@@ -12,8 +13,8 @@ namespace {
 
 constexpr std::string_view kSystemRoot = "HKEY_LOCAL_MACHINE";
 constexpr std::string_view kUserRoot = "HKEY_USERS";
-constexpr std::uint32_t kTypeString = 1;
-constexpr std::uint32_t kTypeExpandString = 2;
+using creg::kTypeExpandString;
+using creg::kTypeString;
 constexpr std::size_t kReserveSlack = 64 * 1024;
 
 char ascii_upper(char c) {
