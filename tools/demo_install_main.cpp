@@ -7,8 +7,9 @@
 
 #include <exception>
 #include <iostream>
-#include <string_view>
+#include <optional>
 
+#include "demo_drive/demo_arguments.h"
 #include "demo_drive/demo_install.h"
 
 namespace {
@@ -20,34 +21,13 @@ constexpr const char* kUsage =
 
 int main(int argc, char** argv) {
   using namespace ombrelix::tools::demo_drive;
-  DemoDriveOptions options = windows98();
-  bool no_hives = false;
-  const char* folder = nullptr;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view argument = argv[i];
-    if (argument == "--windows95") {
-      options = windows95();
-    } else if (argument == "--windows98") {
-      options = windows98();
-    } else if (argument == "--other") {
-      options = not_windows9x();
-    } else if (argument == "--no-hives") {
-      no_hives = true;
-    } else if (folder == nullptr && !argument.starts_with("--")) {
-      folder = argv[i];
-    } else {
-      std::cerr << kUsage;
-      return 2;
-    }
-  }
-  if (folder == nullptr) {
+  const std::optional<DemoArguments> arguments = parse_demo_arguments(argc, argv, false);
+  if (!arguments) {
     std::cerr << kUsage;
     return 2;
   }
-  if (no_hives)
-    options.hives = false;
   try {
-    install_demo_application(folder, options);
+    install_demo_application(arguments->folder, arguments->options);
   } catch (const std::exception& error) {
     std::cerr << "ombrelix-demo-install: " << error.what() << "\n";
     return 1;

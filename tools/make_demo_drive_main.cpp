@@ -7,8 +7,9 @@
 
 #include <exception>
 #include <iostream>
-#include <string_view>
+#include <optional>
 
+#include "demo_drive/demo_arguments.h"
 #include "demo_drive/demo_drive.h"
 
 namespace {
@@ -21,39 +22,13 @@ constexpr const char* kUsage =
 
 int main(int argc, char** argv) {
   using namespace ombrelix::tools::demo_drive;
-  DemoDriveOptions options = windows98();
-  const char* folder = nullptr;
-  bool no_hives = false;
-  bool no_command_com = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view argument = argv[i];
-    if (argument == "--windows95") {
-      options = windows95();
-    } else if (argument == "--windows98") {
-      options = windows98();
-    } else if (argument == "--other") {
-      options = not_windows9x();
-    } else if (argument == "--no-hives") {
-      no_hives = true;
-    } else if (argument == "--no-command-com") {
-      no_command_com = true;
-    } else if (folder == nullptr && !argument.starts_with("--")) {
-      folder = argv[i];
-    } else {
-      std::cerr << kUsage;
-      return 2;
-    }
-  }
-  if (folder == nullptr) {
+  const std::optional<DemoArguments> arguments = parse_demo_arguments(argc, argv, true);
+  if (!arguments) {
     std::cerr << kUsage;
     return 2;
   }
-  if (no_hives)
-    options.hives = false;
-  if (no_command_com)
-    options.command_com = false;
   try {
-    make_demo_drive(folder, options);
+    make_demo_drive(arguments->folder, arguments->options);
   } catch (const std::exception& error) {
     std::cerr << "ombrelix-make-demo-drive: " << error.what() << "\n";
     return 1;

@@ -5,10 +5,13 @@
 #include <functional>
 
 #include "platform/error.h"
+#include "platform/error_of.h"
 #include "store/store_fixture.h"
 
 namespace ombrelix::logs {
 namespace {
+
+using platform::error_of;
 
 using Lines = std::vector<std::string>;
 
@@ -117,15 +120,6 @@ INSTANTIATE_TEST_SUITE_P(
                    [](platform::Services& s) { write_end_of_report(s, kWindowsLogs); },
                    {"end of report"}}),
     [](const auto& info) { return std::string(info.param.name); });
-
-int error_of(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const platform::Error& error) {
-    return error.number();
-  }
-  return 0;
-}
 
 // The directory records go through fixed numbers while files 1 and 2 hold the listings. A
 // number that is taken shows which one a writer uses, and that the history log comes first.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/error.h"
+#include "platform/error_of.h"
 #include "platform/services.h"
 #include "platform/test_device.h"
 
@@ -44,15 +45,6 @@ class ServicesConsoleTest : public ::testing::Test {
   FakeCommandRunner runner_;
   Services services_{device_, drive_, runner_};
 };
-
-int error_number_of(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const Error& error) {
-    return error.number();
-  }
-  return 0;
-}
 
 TEST_F(ServicesConsoleTest, DrawingIsPresentedAndBellsRing) {
   services_.set_colour(14, 1);
@@ -165,8 +157,7 @@ TEST_F(ServicesConsoleTest, CommandLineLongerThan124CharactersIsRefused) {
   services_.run_command(longest);
   EXPECT_EQ(runner_.command_lines, std::vector<std::string>{longest});
 
-  EXPECT_EQ(error_number_of([&] { services_.run_command(std::string(125, 'x')); }),
-            kIllegalFunctionCall);
+  EXPECT_EQ(error_of([&] { services_.run_command(std::string(125, 'x')); }), kIllegalFunctionCall);
   EXPECT_EQ(runner_.command_lines.size(), 1u);
 }
 
@@ -182,7 +173,7 @@ TEST_F(ServicesConsoleTest, CommandOutputIsPrintedAtTheCursor) {
 
 TEST_F(ServicesConsoleTest, LackOfMemoryForTheInterpreterRaises7) {
   runner_.out_of_memory = true;
-  EXPECT_EQ(error_number_of([&] { services_.run_command("ver > nul"); }), kOutOfMemory);
+  EXPECT_EQ(error_of([&] { services_.run_command("ver > nul"); }), kOutOfMemory);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "platform/error.h"
+#include "platform/error_of.h"
 #include "platform/services.h"
 #include "platform/temp_folder.h"
 #include "platform/test_device.h"
@@ -14,15 +15,6 @@ class NoCommands : public CommandRunner {
  public:
   void run(std::string_view, const LineSink&) override {}
 };
-
-int error_of(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const Error& error) {
-    return error.number();
-  }
-  return 0;
-}
 
 class ServicesFilesTest : public ::testing::Test {
  protected:

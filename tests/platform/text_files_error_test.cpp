@@ -9,21 +9,12 @@
 #include <string>
 
 #include "platform/error.h"
+#include "platform/error_of.h"
 #include "platform/temp_folder.h"
 #include "platform/text_files.h"
 
 namespace ombrelix::platform {
 namespace {
-
-// The error number `action` raises, or 0 when it raises none.
-int error_of(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const Error& error) {
-    return error.number();
-  }
-  return 0;
-}
 
 class TextFilesErrorTest : public ::testing::Test {
  protected:

@@ -11,9 +11,7 @@
 #include "console/screen_check.h"
 #include "console/store_fixture.h"
 #include "demo_drive/demo_drive.h"
-#include "platform/command/interpreter.h"
-#include "platform/key.h"
-#include "run/run_sequence.h"
+#include "run/program_start.h"
 
 namespace ombrelix::testing {
 namespace {
@@ -35,18 +33,6 @@ std::string first_line_of(const std::filesystem::path& file) {
   return line;
 }
 
-// One start of the program on the drive, every wait answered with a blank.
-platform::ScreenModel start(const std::filesystem::path& root) {
-  platform::TestDevice device;
-  device.answer_waits_with(platform::Key::character_key(' '));
-  platform::Drive drive_c(root);
-  platform::command::Interpreter interpreter(drive_c);
-  platform::Services services(device, drive_c, interpreter);
-  run::run_program(services);
-  services.close_all();
-  return services.screen();
-}
-
 TEST(DemoDriveRunTest, SetupThenARunWithoutChangesEndingOnTheFinalScreen) {
   const struct {
     const char* name;
@@ -62,7 +48,7 @@ TEST(DemoDriveRunTest, SetupThenARunWithoutChangesEndingOnTheFinalScreen) {
     TemporaryDrive drive(false);
     demo::make_demo_drive(drive.root(), c.options);
 
-    const platform::ScreenModel setup = start(drive.root());
+    const platform::ScreenModel setup = start_program_on(drive.root());
     EXPECT_TRUE(shows(setup, 10, 33, "Process complete.", 12, 0));
     std::set<std::string> expected = {"win.1st",     "winsys.1st",  "win_ini.1st",
                                       "sys_ini.1st", "win.dir",     "winsys.dir",
@@ -74,7 +60,7 @@ TEST(DemoDriveRunTest, SetupThenARunWithoutChangesEndingOnTheFinalScreen) {
       EXPECT_EQ(first_line_of(drive.store() / "reg.txt"), "REGEDIT4\r");
     }
 
-    const platform::ScreenModel final_screen = start(drive.root());
+    const platform::ScreenModel final_screen = start_program_on(drive.root());
     EXPECT_TRUE(shows(final_screen, 10, 32, "Scanning complete.", 12, 0));
     EXPECT_TRUE(shows(final_screen, 12, 23, "Log files saved to c:\\windows\\ombrelix", 4, 0));
     EXPECT_TRUE(shows_run(final_screen, 5, 10, 196, 62, 4, 0));

@@ -11,25 +11,12 @@
 
 #include "console/store_fixture.h"
 #include "demo_drive/demo_drive.h"
-#include "platform/command/interpreter.h"
-#include "platform/key.h"
-#include "platform/test_device.h"
-#include "run/run_sequence.h"
+#include "run/program_start.h"
 
 namespace ombrelix::testing {
 namespace {
 
 namespace demo = tools::demo_drive;
-
-void start(const std::filesystem::path& root) {
-  platform::TestDevice device;
-  device.answer_waits_with(platform::Key::character_key(' '));
-  platform::Drive drive_c(root);
-  platform::command::Interpreter interpreter(drive_c);
-  platform::Services services(device, drive_c, interpreter);
-  run::run_program(services);
-  services.close_all();
-}
 
 std::string text_of(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -39,9 +26,9 @@ std::string text_of(const std::filesystem::path& file) {
 TEST(DemoInstallTest, TheRunAfterTheInstallationReportsItInEveryHistoryLog) {
   TemporaryDrive drive(false);
   demo::make_demo_drive(drive.root(), demo::windows98());
-  start(drive.root());  // first start: the setup
+  start_program_on(drive.root());  // first start: the setup
   demo::install_demo_application(drive.root(), demo::windows98());
-  start(drive.root());
+  start_program_on(drive.root());
 
   const struct {
     const char* log;
