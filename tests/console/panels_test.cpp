@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "console/screen_check.h"
-#include "console/store_fixture.h"
+#include "console/screen_test.h"
 #include "platform/key.h"
 
 namespace ombrelix::testing {
@@ -136,9 +136,10 @@ TEST_F(PanelsTest, KeyPauseEndsOnAWaitingKeyAndBlanksColumns10To38) {
     device.queue_key(k.key);
     console::key_pause(services);
 
-    ASSERT_EQ(recorder.at_keys.size(), 1u);
-    EXPECT_TRUE(shows(recorder.at_keys.back(), 20, 10, "Press any key to continue ...", 12, 0));
-    recorder.at_keys.clear();
+    ASSERT_EQ(device.screens_at_keys.size(), 1u);
+    EXPECT_TRUE(
+        shows(device.screens_at_keys.back(), 20, 10, "Press any key to continue ...", 12, 0));
+    device.screens_at_keys.clear();
     EXPECT_EQ(device.queued_keys(), 0u);
     EXPECT_TRUE(shows(screen(), 20, 10, std::string(29, ' '), 0, 0));
     EXPECT_TRUE(shows(screen(), 20, 39, kDonation.substr(28), 12, 0));

@@ -9,15 +9,15 @@ namespace {
 
 constexpr std::uint8_t kBlock = 219;
 
-class ProgressBarTest : public ::testing::Test, public fixture::StoreFixture {
+class ProgressBarTest : public ::testing::Test, public testing::StoreFixture {
  protected:
   bool ticked(int row) {
-    return screen().cell(row, 4) == platform::Cell{kBlock, fixture::colour(10, 6)} &&
-           screen().cell(row, 77) == platform::Cell{kBlock, fixture::colour(11, 6)};
+    return screen().cell(row, 4) == platform::Cell{kBlock, testing::colour(10, 6)} &&
+           screen().cell(row, 77) == platform::Cell{kBlock, testing::colour(11, 6)};
   }
   bool black(int row) {
-    return screen().cell(row, 4) == platform::Cell{kBlock, fixture::colour(0, 0)} &&
-           screen().cell(row, 77) == platform::Cell{kBlock, fixture::colour(0, 0)};
+    return screen().cell(row, 4) == platform::Cell{kBlock, testing::colour(0, 0)} &&
+           screen().cell(row, 77) == platform::Cell{kBlock, testing::colour(0, 0)};
   }
   void lines(int count) {
     for (int line = 0; line < count; ++line) {
@@ -40,7 +40,7 @@ TEST_F(ProgressBarTest, ClimbsFromRow21ToRow4ThenWraps) {
   EXPECT_EQ(state.progress.position(), 22);
   for (int row = 4; row <= 21; ++row)
     EXPECT_TRUE(black(row)) << row;
-  EXPECT_EQ(services.screen().colour(), fixture::colour(0, 0));
+  EXPECT_EQ(services.screen().colour(), testing::colour(0, 0));
 
   state.progress.tick();
   EXPECT_TRUE(ticked(21));

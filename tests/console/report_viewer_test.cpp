@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "console/screen_check.h"
-#include "console/store_fixture.h"
+#include "console/screen_test.h"
 #include "platform/error.h"
 
 namespace ombrelix::testing {
@@ -31,22 +31,22 @@ Lines numbered_lines(int count) {
 class ReportViewerTest : public ScreenTest {
  protected:
   ReportViewerTest() {
-    recorder.answer_every_poll = true;
+    device.answer_every_poll = true;
     for (const char* name :
          {"win_log.tmp", "wsys_log.tmp", "w_inilog.tmp", "s_inilog.tmp", "reg_log.tmp"}) {
-      drive.write_store_file(name, kNoFindings);
+      drive.write_store(name, kNoFindings);
     }
-    runner.on_command = [this](std::string_view) { at_version_command.push_back(screen()); };
+    runner.before_each = [this](std::string_view) { at_version_command.push_back(screen()); };
   }
 
   // The key pauses the user answered.
-  const std::vector<platform::ScreenModel>& pages() const { return recorder.at_keys; }
+  const std::vector<platform::ScreenModel>& pages() const { return device.screens_at_keys; }
 
   std::vector<platform::ScreenModel> at_version_command;
 };
 
 TEST_F(ReportViewerTest, SixteenLinesShowFourteenThenTwo) {
-  drive.write_store_file("win_log.tmp", numbered_lines(16));
+  drive.write_store("win_log.tmp", numbered_lines(16));
   console::show_report_viewer(services);
 
   ASSERT_EQ(pages().size(), 2u);
@@ -63,7 +63,7 @@ TEST_F(ReportViewerTest, SixteenLinesShowFourteenThenTwo) {
 }
 
 TEST_F(ReportViewerTest, FullLastPageWaitsTwiceTheSecondTimeOverAnEmptyPanel) {
-  drive.write_store_file("wsys_log.tmp", numbered_lines(14));
+  drive.write_store("wsys_log.tmp", numbered_lines(14));
   console::show_report_viewer(services);
 
   ASSERT_EQ(pages().size(), 2u);
@@ -73,7 +73,7 @@ TEST_F(ReportViewerTest, FullLastPageWaitsTwiceTheSecondTimeOverAnEmptyPanel) {
 
 TEST_F(ReportViewerTest, LinesAreCutTo62AndPrintedAsTheyAre) {
   const std::string long_line = std::string(60, 'x') + "ABCDEFGH";
-  drive.write_store_file("w_inilog.tmp", {"header", long_line, "", "a\tb", "end of report"});
+  drive.write_store("w_inilog.tmp", {"header", long_line, "", "a\tb", "end of report"});
   console::show_report_viewer(services);
 
   ASSERT_EQ(pages().size(), 1u);
@@ -102,15 +102,15 @@ TEST_F(ReportViewerTest, FindingsTestLooksAtTheFirstTwoLines) {
       {{"end of repor", "end of report"}, false},
   };
   for (const auto& c : cases) {
-    drive.write_store_file("s_inilog.tmp", c.log);
-    recorder.at_keys.clear();
+    drive.write_store("s_inilog.tmp", c.log);
+    device.screens_at_keys.clear();
     console::show_report_viewer(services);
     EXPECT_EQ(pages().size(), c.shown ? 1u : 0u) << c.log[0] << " / " << c.log.back();
   }
 }
 
 TEST_F(ReportViewerTest, AOneLineLogWithFindingsReadsPastItsEnd) {
-  drive.write_store_file("win_log.tmp", {"header"});
+  drive.write_store("win_log.tmp", {"header"});
   try {
     console::show_report_viewer(services);
     FAIL() << "no error";
@@ -134,11 +134,11 @@ TEST_F(ReportViewerTest, ShowsTheLogsInItsOwnOrderAndTheRegistryOnlyOnWindows9x)
   for (const auto& c : cases) {
     for (const char* name :
          {"win_log.tmp", "wsys_log.tmp", "w_inilog.tmp", "s_inilog.tmp", "reg_log.tmp"}) {
-      drive.write_store_file(name, findings_log(name));
+      drive.write_store(name, findings_log(name));
     }
     runner.version_line = c.version_line;
     runner.lines.clear();
-    recorder.at_keys.clear();
+    device.screens_at_keys.clear();
     console::show_report_viewer(services);
 
     EXPECT_EQ(runner.lines, std::vector<std::string>{"ver > c:\\windows\\ombrelix\\ver.txt"});
@@ -161,7 +161,7 @@ TEST_F(ReportViewerTest, RegistryRunLogIsNotOpenedWhenTheProbeFails) {
 }
 
 TEST_F(ReportViewerTest, WithoutFindingsOnlyRows12And18AreBlanked) {
-  drive.write_store_file("win_log.tmp", {"header", "end of report"});
+  drive.write_store("win_log.tmp", {"header", "end of report"});
   console::show_report_viewer(services);
 
   EXPECT_TRUE(pages().empty());
@@ -185,9 +185,9 @@ TEST_F(ReportViewerTest, OnlyTheWindowsSystemLogIsClearedAfterItsLastPage) {
   };
   for (const auto& c : cases) {
     for (const char* name : {"win_log.tmp", "wsys_log.tmp", "w_inilog.tmp", "s_inilog.tmp"}) {
-      drive.write_store_file(name, kNoFindings);
+      drive.write_store(name, kNoFindings);
     }
-    drive.write_store_file(c.log, findings_log(c.log));
+    drive.write_store(c.log, findings_log(c.log));
     at_version_command.clear();
     console::show_report_viewer(services);
 

@@ -8,7 +8,8 @@
 
 #include "platform/screen_model.h"
 
-// Checks of screen cells against the texts, glyphs and colours the screens are drawn with.
+// Reading screen cells, and checks of them against the texts, glyphs and colours the screens are
+// drawn with.
 namespace ombrelix::testing {
 
 inline constexpr char kBlock = static_cast<char>(219);
@@ -18,6 +19,20 @@ inline std::string cp437(std::initializer_list<int> codes) {
   for (int code : codes)
     text += static_cast<char>(code);
   return text;
+}
+
+// The glyphs of `length` cells from (row, column) rightwards.
+inline std::string screen_text(const platform::ScreenModel& screen, int row, int column,
+                               int length) {
+  std::string text;
+  for (int c = column; c < column + length; ++c)
+    text += static_cast<char>(screen.cell(row, c).glyph);
+  return text;
+}
+
+inline platform::Attribute colour(int foreground, int background) {
+  return platform::Attribute{static_cast<std::uint8_t>(foreground),
+                             static_cast<std::uint8_t>(background), false};
 }
 
 inline std::string describe(const platform::Cell& cell) {
@@ -32,9 +47,8 @@ inline ::testing::AssertionResult shows(const platform::ScreenModel& screen, int
   for (std::size_t i = 0; i < glyphs.size(); ++i) {
     const int at = column + static_cast<int>(i);
     const platform::Cell& cell = screen.cell(row, at);
-    const platform::Cell wanted{
-        static_cast<std::uint8_t>(glyphs[i]),
-        {static_cast<std::uint8_t>(foreground), static_cast<std::uint8_t>(background), false}};
+    const platform::Cell wanted{static_cast<std::uint8_t>(glyphs[i]),
+                                colour(foreground, background)};
     if (!(cell == wanted)) {
       return ::testing::AssertionFailure()
              << "row " << row << " column " << at << ": " << describe(cell) << ", wanted "

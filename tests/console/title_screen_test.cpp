@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "console/screen_check.h"
-#include "console/store_fixture.h"
+#include "console/screen_test.h"
 
 namespace ombrelix::testing {
 namespace {
@@ -50,15 +50,14 @@ void expect_frames(const platform::ScreenModel& s) {
 }
 
 // Stops the title screen at its first pause, right after the logo box is drawn.
-class StopAtFirstPause : public ScreenRecorder {
+class StopAtFirstPause : public platform::TestDevice {
  public:
   struct Stopped {};
-  using ScreenRecorder::ScreenRecorder;
   void pause(int) override { throw Stopped{}; }
 };
 
 TEST_F(TitleScreenTest, LogoBoxOverTheResultPanel) {
-  StopAtFirstPause stopper(device);
+  StopAtFirstPause stopper;
   platform::Services title(stopper, drive_c, runner);
   EXPECT_THROW(console::show_title_screen(title), StopAtFirstPause::Stopped);
   const auto& s = title.screen();

@@ -14,12 +14,12 @@ using Lines = std::vector<std::string>;
 
 // A current copy and a baseline written into the store folder and open as files 1 and 2, as
 // the run sequence leaves them for a comparison.
-class ComparisonFixture : public fixture::StoreFixture {
+class ComparisonFixture : public testing::StoreFixture {
  protected:
   void open_pair(std::string_view current_name, const Lines& current,
                  std::string_view baseline_name, const Lines& baseline) {
-    folders.write_store(current_name, current);
-    folders.write_store(baseline_name, baseline);
+    drive.write_store(current_name, current);
+    drive.write_store(baseline_name, baseline);
     services.open_input(store_dos_path(current_name), kCurrentCopyNumber);
     baseline_path_ = store_dos_path(baseline_name);
     services.open_input(baseline_path_, kBaselineNumber);
@@ -30,7 +30,7 @@ class ComparisonFixture : public fixture::StoreFixture {
 
   // The lines a run log got, or none when it was never created.
   Lines logged(std::string_view name) const {
-    return folders.store_has(name) ? folders.store_lines(name) : Lines{};
+    return drive.store_has(name) ? drive.store_lines(name) : Lines{};
   }
 
   static std::string store_dos_path(std::string_view name) {

@@ -139,8 +139,8 @@ TEST_F(DirectoryComparisonTest, CountersShowTheCountsWithThisFinding) {
   EXPECT_EQ(text_at(14, 12, 26), "Changes found in Windows  ");
   // The empty line was counted but not shown: the display of the next finding includes it.
   EXPECT_EQ(text_at(15, 12, 25), "new files or changes = 2 ");
-  EXPECT_EQ(colour_at(15, 12), fixture::colour(12, 0));
-  EXPECT_EQ(colour_at(15, 36), fixture::colour(12, 0));
+  EXPECT_EQ(colour_at(15, 12), testing::colour(12, 0));
+  EXPECT_EQ(colour_at(15, 36), testing::colour(12, 0));
 }
 
 TEST_F(DirectoryComparisonTest, SizeVariationShowsTheStoredNewFileCount) {
@@ -148,7 +148,7 @@ TEST_F(DirectoryComparisonTest, SizeVariationShowsTheStoredNewFileCount) {
   EXPECT_EQ(text_at(14, 12, 26), "Changes found in Windows  ");
   EXPECT_EQ(text_at(15, 12, 25), "new files or changes = 0 ");
   EXPECT_EQ(text_at(16, 12, 19), "size variation = 1 ");
-  EXPECT_EQ(colour_at(16, 12), fixture::colour(12, 0));
+  EXPECT_EQ(colour_at(16, 12), testing::colour(12, 0));
 }
 
 TEST_F(DirectoryComparisonTest, SystemDirectoryKeepsItsOwnCountsAndColumn) {
@@ -156,7 +156,7 @@ TEST_F(DirectoryComparisonTest, SystemDirectoryKeepsItsOwnCountsAndColumn) {
   compare(kSystemDirectoryScan, {kRegedit}, {kNewApp, kRegeditGrown});
   EXPECT_EQ(logged("wsys_log.tmp"),
             join({new_file(key_of(kNewApp))}, size_variation(kRegedit, kRegeditGrown)));
-  EXPECT_FALSE(folders.store_has("win_log.tmp"));
+  EXPECT_FALSE(drive.store_has("win_log.tmp"));
   EXPECT_EQ(state.system.new_or_changed, 1);
   EXPECT_EQ(state.system.size_variations, 1);
   EXPECT_EQ(state.windows.new_or_changed, 3);

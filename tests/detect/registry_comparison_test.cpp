@@ -52,7 +52,7 @@ TEST_P(RegistryComparisonTest, ComparesOnlyValueLines) {
   EXPECT_EQ(logged("reg_log.tmp"), records);
   EXPECT_EQ(logged("reg_log.txt"), records);
   const bool notice = text_at(18, 26, 30) == "Changes found in Win registry " &&
-                      colour_at(18, 26) == fixture::colour(11, 0);
+                      colour_at(18, 26) == testing::colour(11, 0);
   EXPECT_EQ(notice, !records.empty());
   // Every line is ticked and stepped, compared or not.
   EXPECT_EQ(state.progress.position(), 22 - static_cast<int>(c.current.size()));

@@ -40,7 +40,7 @@ TEST_P(SettingsCaseTest, ReportsWhatTheForwardSearchMisses) {
   EXPECT_EQ(compare(c.baseline, c.current), changed(c.reported));
   EXPECT_EQ(logged("w_inilog.txt"), changed(c.reported));
   const bool notice = text_at(18, 30, 25) == "Changes found in Win.ini " &&
-                      colour_at(18, 30) == fixture::colour(11, 0);
+                      colour_at(18, 30) == testing::colour(11, 0);
   EXPECT_EQ(notice, !c.reported.empty());
   // Both files are still open; the run sequence closes them.
   EXPECT_TRUE(services.at_end(kCurrentCopyNumber));
@@ -73,17 +73,17 @@ TEST_F(SettingsComparisonTest, SystemIniNoticeStandsAtItsOwnColumn) {
   open_pair("sys_ini.tmp", {"new"}, "sys_ini.dir", {"old"});
   compare_settings_file(state, kSystemIniScan, search());
   EXPECT_EQ(text_at(18, 27, 28), "Changes found in System.ini ");
-  EXPECT_EQ(colour_at(18, 27), fixture::colour(11, 0));
+  EXPECT_EQ(colour_at(18, 27), testing::colour(11, 0));
   EXPECT_EQ(logged("s_inilog.tmp"), Lines{"new\\changed ==>new"});
   EXPECT_EQ(logged("s_inilog.txt"), Lines{"new\\changed ==>new"});
-  EXPECT_FALSE(folders.store_has("w_inilog.tmp"));
+  EXPECT_FALSE(drive.store_has("w_inilog.tmp"));
 }
 
 // The baseline is opened anew after each miss: one that vanished meanwhile fails the reopen,
 // after the record of the miss is on disk.
 TEST_F(SettingsComparisonTest, BaselineGoneBeforeTheReopenIsFileNotFound) {
   open_pair("win_ini.tmp", {"X", "A"}, "win_ini.dir", {"A"});
-  std::filesystem::remove(folders.store_path("win_ini.dir"));
+  std::filesystem::remove(drive.store("win_ini.dir"));
   try {
     compare_settings_file(state, kWinIniScan, search());
     FAIL() << "the baseline was not reopened";
@@ -97,10 +97,10 @@ TEST_F(SettingsComparisonTest, OneTickAndStepPerLine) {
   compare({"a"}, {"a", "b", "c"});
   EXPECT_EQ(state.progress.position(), 19);
   for (const int row : {21, 20, 19}) {
-    EXPECT_EQ(colour_at(row, 4), fixture::colour(10, 6)) << row;
-    EXPECT_EQ(colour_at(row, 77), fixture::colour(11, 6)) << row;
+    EXPECT_EQ(colour_at(row, 4), testing::colour(10, 6)) << row;
+    EXPECT_EQ(colour_at(row, 77), testing::colour(11, 6)) << row;
   }
-  EXPECT_NE(colour_at(18, 4), fixture::colour(10, 6));
+  EXPECT_NE(colour_at(18, 4), testing::colour(10, 6));
 }
 
 }  // namespace

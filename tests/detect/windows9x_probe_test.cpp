@@ -16,10 +16,10 @@ struct ProbeCase {
   bool windows9x;
 };
 
-class ProbeTest : public ::testing::TestWithParam<ProbeCase>, public fixture::StoreFixture {};
+class ProbeTest : public ::testing::TestWithParam<ProbeCase>, public testing::StoreFixture {};
 
 TEST_P(ProbeTest, FirstTenCharactersNameWindows95Or98) {
-  folders.write_store("ver.txt", GetParam().version_text);
+  drive.write_store("ver.txt", GetParam().version_text);
   services.open_input("c:\\windows\\ombrelix\\ver.txt", kVersionFileNumber);
   EXPECT_EQ(windows9x_probe(services), GetParam().windows9x);
   EXPECT_FALSE(services.files().is_open(kVersionFileNumber));

@@ -29,28 +29,28 @@ class TickingClockDevice : public platform::TestDevice {
   int reads_ = 0;
 };
 
-class LogRecordsTest : public ::testing::Test, public fixture::StoreFixture {
+class LogRecordsTest : public ::testing::Test, public testing::StoreFixture {
  protected:
-  Lines history() const { return folders.store_lines("win_log.txt"); }
-  Lines run_log() const { return folders.store_lines("win_log.tmp"); }
+  Lines history() const { return drive.store_lines("win_log.txt"); }
+  Lines run_log() const { return drive.store_lines("win_log.tmp"); }
 };
 
 TEST_F(LogRecordsTest, HeaderIsLabelDateAndTime) {
   write_report_header(services, kSystemIniLogs, "************ System.ini report ");
   const Lines expected{"************ System.ini report  - 03-15-1999 - 09:01:47"};
-  EXPECT_EQ(folders.store_lines("s_inilog.txt"), expected);
-  EXPECT_EQ(folders.store_lines("s_inilog.tmp"), expected);
+  EXPECT_EQ(drive.store_lines("s_inilog.txt"), expected);
+  EXPECT_EQ(drive.store_lines("s_inilog.tmp"), expected);
 }
 
 TEST(LogRecordsClockTest, EachHeaderReadsTheClockAnew) {
-  fixture::DriveFolders folders;
+  const testing::TemporaryDrive drive(testing::DriveLayout::kStore);
   TickingClockDevice device({1999, 3, 15, 9, 1, 47, 0});
-  platform::Drive drive(folders.root());
-  fixture::RecordingRunner runner;
-  platform::Services services(device, drive, runner);
+  platform::Drive drive_c(drive.root());
+  testing::RecordingRunner runner;
+  platform::Services services(device, drive_c, runner);
   write_report_header(services, kWinIniLogs, "************ Win.ini report");
-  const Lines history = folders.store_lines("w_inilog.txt");
-  const Lines run_log = folders.store_lines("w_inilog.tmp");
+  const Lines history = drive.store_lines("w_inilog.txt");
+  const Lines run_log = drive.store_lines("w_inilog.tmp");
   ASSERT_EQ(history.size(), 1u);
   ASSERT_EQ(run_log.size(), 1u);
   EXPECT_TRUE(history[0].starts_with("************ Win.ini report - 03-15-1999 - 09:01:"));
@@ -67,8 +67,8 @@ struct RecordCase {
 class RecordTest : public LogRecordsTest, public ::testing::WithParamInterface<RecordCase> {};
 
 TEST_P(RecordTest, AppendsTheSameLinesToBothLogs) {
-  folders.write_store("win_log.txt", {"older run"});
-  folders.write_store("win_log.tmp", {"left behind"});
+  drive.write_store("win_log.txt", {"older run"});
+  drive.write_store("win_log.tmp", {"left behind"});
   GetParam().write(services);
   Lines history_expected{"older run"};
   Lines run_expected{"left behind"};
@@ -135,16 +135,16 @@ class RecordNumbersTest : public LogRecordsTest,
 
 TEST_P(RecordNumbersTest, HistoryLogFirstThroughItsOwnNumber) {
   const NumbersCase& c = GetParam();
-  folders.write_store("taken", {});
+  drive.write_store("taken", {});
   services.open_input("c:\\windows\\ombrelix\\taken", c.history_number);
   EXPECT_EQ(error_of([&] { c.write(services); }), platform::kFileAlreadyOpen);
-  EXPECT_FALSE(folders.store_has("win_log.txt"));
+  EXPECT_FALSE(drive.store_has("win_log.txt"));
   services.close(c.history_number);
 
   services.open_input("c:\\windows\\ombrelix\\taken", c.run_log_number);
   EXPECT_EQ(error_of([&] { c.write(services); }), platform::kFileAlreadyOpen);
   EXPECT_FALSE(history().empty());
-  EXPECT_FALSE(folders.store_has("win_log.tmp"));
+  EXPECT_FALSE(drive.store_has("win_log.tmp"));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -11,16 +11,16 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-class NoChangeCheckTest : public ::testing::Test, public fixture::StoreFixture {
+class NoChangeCheckTest : public ::testing::Test, public testing::StoreFixture {
  protected:
   bool notice_shown() {
     return text_at(18, 31, 19) == "No changes detected" &&
-           colour_at(18, 31) == fixture::colour(10, 0) &&
+           colour_at(18, 31) == testing::colour(10, 0) &&
            text_at(20, 11, 61) == "Please send a donation to UNICEF, help children of war zones!" &&
-           colour_at(20, 11) == fixture::colour(12, 0);
+           colour_at(20, 11) == testing::colour(12, 0);
   }
   int check(const Lines& run_log) {
-    folders.write_store("w_inilog.tmp", run_log);
+    drive.write_store("w_inilog.tmp", run_log);
     no_change_check(services, kWinIniLogs.run_log);
     return notice_shown() ? 1 : 0;
   }
@@ -37,7 +37,7 @@ class NoChangeCheckCaseTest : public NoChangeCheckTest,
 
 TEST_P(NoChangeCheckCaseTest, NoticeFollowsTheSecondLine) {
   EXPECT_EQ(check(GetParam().run_log) == 1, GetParam().notice);
-  EXPECT_EQ(services.screen().colour(), fixture::colour(GetParam().notice ? 0 : 7, 0));
+  EXPECT_EQ(services.screen().colour(), testing::colour(GetParam().notice ? 0 : 7, 0));
   // File 1 is free again.
   services.open_input("c:\\windows\\ombrelix\\w_inilog.tmp", 1);
 }
@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(NoChangeCheckTest, ReadsTwoLinesWithoutTestingTheEnd) {
-  folders.write_store("w_inilog.tmp", {kHeader});
+  drive.write_store("w_inilog.tmp", {kHeader});
   try {
     no_change_check(services, kWinIniLogs.run_log);
     FAIL() << "read past the end";

@@ -25,7 +25,7 @@ using Lines = std::vector<std::string>;
 
 constexpr platform::LocalTime kSetupDay{1999, 3, 13, 12, 0, 0, 0};
 constexpr platform::LocalTime kDayBefore{1999, 3, 14, 18, 40, 12, 0};
-constexpr platform::LocalTime kExampleDay = fixture::kRunStart;
+constexpr platform::LocalTime kExampleDay = testing::kRunStart;
 
 const char* const kRunLogs[] = {"w_inilog.tmp", "s_inilog.tmp", "win_log.tmp", "wsys_log.tmp",
                                 "reg_log.tmp"};
@@ -57,7 +57,7 @@ struct Start {
 };
 
 std::string text(const platform::ScreenModel& screen, int row, int column, int length) {
-  return fixture::screen_text(screen, row, column, length);
+  return testing::screen_text(screen, row, column, length);
 }
 
 // A drive C: holding a small Windows installation: win.ini, system.ini, a few files in
@@ -65,7 +65,7 @@ std::string text(const platform::ScreenModel& screen, int row, int column, int l
 // its version text.
 class Installation {
  public:
-  explicit Installation(bool windows98) : folders_(false) {
+  explicit Installation(bool windows98) : folders_(testing::DriveLayout::kWindowsSystem) {
     if (windows98)
       write(folders_.root() / "COMMAND.COM", "MZ....Windows 98 [Version 4.10.2222]....");
     set_win_ini("Wallpaper=(None)");
@@ -78,8 +78,8 @@ class Installation {
     set_wallpaper("(None)");
   }
 
-  fs::path windows() const { return folders_.windows_path(); }
-  const fixture::DriveFolders& folders() const { return folders_; }
+  fs::path windows() const { return folders_.windows(); }
+  const testing::TemporaryDrive& folders() const { return folders_; }
 
   void set_win_ini(const std::string& wallpaper_line) {
     write(windows() / "win.ini", "[windows]\r\n" + wallpaper_line + "\r\nload=\r\nrun=\r\n");
@@ -108,15 +108,15 @@ class Installation {
 
   Start start(platform::LocalTime at) {
     Start result;
-    fixture::PauseSnapshotDevice device(at);
+    testing::ScreenRecordingDevice device(at);
     device.answer_waits_with(platform::Key::character_key(' '));
     platform::Drive drive(folders_.root());
     platform::command::Interpreter interpreter(drive);
-    fixture::RecordingRunner runner(&interpreter);
+    testing::RecordingRunner runner(interpreter);
     runner.before_each = [&](std::string_view line) {
       if (line != store::kRunCleanup.front())
         return;
-      for (const auto& entry : fs::directory_iterator(folders_.store_path()))
+      for (const auto& entry : fs::directory_iterator(folders_.store()))
         result.before_cleanup[entry.path().filename().string()] =
             folders_.store_lines(entry.path().filename().string());
     };
@@ -130,16 +130,16 @@ class Installation {
   }
 
   std::string store_bytes(std::string_view name) const {
-    return fixture::DriveFolders::read_bytes(folders_.store_path(name));
+    return testing::read_bytes(folders_.store(name));
   }
 
  private:
   static void write(const fs::path& file, const std::string& bytes) {
-    fixture::DriveFolders::write_bytes(file, bytes);
+    testing::write_bytes(file, bytes);
   }
   static void sized(const fs::path& file, std::size_t size) { write(file, std::string(size, 'x')); }
 
-  fixture::DriveFolders folders_;
+  testing::TemporaryDrive folders_;
 };
 
 class CompleteRunsTest : public ::testing::Test {
@@ -149,7 +149,7 @@ class CompleteRunsTest : public ::testing::Test {
     for (const char* baseline : {"win.dir", "winsys.dir", "win_ini.dir", "sys_ini.dir"})
       EXPECT_TRUE(drive_.folders().store_has(baseline)) << baseline;
   }
-  const fixture::DriveFolders& folders() const { return drive_.folders(); }
+  const testing::TemporaryDrive& folders() const { return drive_.folders(); }
 
   Installation drive_;
 };
@@ -267,7 +267,7 @@ TEST_F(CompleteRunsTest, MissingBaselineStopsTheRunAndItsLogsAreLeftBehind) {
   for (const char* baseline : {"winsys.dir", "win_ini.dir", "sys_ini.dir", "reg.txt"})
     baselines[baseline] = drive_.store_bytes(baseline);
   const std::string windows_baseline = drive_.store_bytes("win.dir");
-  fs::remove(folders().store_path("win.dir"));
+  fs::remove(folders().store("win.dir"));
 
   const Start stopped = drive_.start(kDayBefore);
   EXPECT_EQ(text(*stopped.final_screen, 10, 24, 25), "Program aborted. Error n\xF8");
@@ -282,7 +282,7 @@ TEST_F(CompleteRunsTest, MissingBaselineStopsTheRunAndItsLogsAreLeftBehind) {
     EXPECT_TRUE(folders().store_has(left)) << left;
   EXPECT_FALSE(folders().store_has("wsys_log.tmp"));
 
-  fixture::DriveFolders::write_bytes(folders().store_path("win.dir"), windows_baseline);
+  testing::write_bytes(folders().store("win.dir"), windows_baseline);
   drive_.set_win_ini("Wallpaper=C:\\WINDOWS\\Clouds.bmp");
   const Start next = drive_.start(kExampleDay);
   EXPECT_EQ(without_time(next.before_cleanup.at("w_inilog.tmp")),

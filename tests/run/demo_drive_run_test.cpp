@@ -9,9 +9,9 @@
 #include <string>
 
 #include "console/screen_check.h"
-#include "console/store_fixture.h"
 #include "demo_drive/demo_drive.h"
 #include "run/program_start.h"
+#include "store/temporary_drive.h"
 
 namespace ombrelix::testing {
 namespace {
@@ -45,7 +45,7 @@ TEST(DemoDriveRunTest, SetupThenARunWithoutChangesEndingOnTheFinalScreen) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    TemporaryDrive drive(false);
+    TemporaryDrive drive(DriveLayout::kEmpty);
     demo::make_demo_drive(drive.root(), c.options);
 
     const platform::ScreenModel setup = start_program_on(drive.root());

@@ -2,12 +2,13 @@
 
 #include <string>
 
-#include "console/store_fixture.h"
 #include "platform/error.h"
 #include "platform/terminal/pty_pair.h"
 #include "platform/terminal/terminal_device.h"
 #include "platform/terminal/vterm_screen.h"
 #include "run/error_trap.h"
+#include "store/recording_runner.h"
+#include "store/temporary_drive.h"
 
 namespace ombrelix::testing {
 namespace {
@@ -25,7 +26,7 @@ std::string shown_text(const VtermScreen& shown, int row, int column, std::size_
 
 class DisclaimerTerminalTest : public ::testing::Test {
  protected:
-  TemporaryDrive drive;
+  TemporaryDrive drive{DriveLayout::kWindows};
   platform::Drive drive_c{drive.root()};
   RecordingRunner runner{drive};
 };

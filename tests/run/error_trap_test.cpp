@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "console/screen_check.h"
-#include "console/store_fixture.h"
+#include "console/screen_test.h"
 #include "platform/error.h"
 #include "platform/key.h"
 
@@ -80,7 +80,7 @@ TEST_F(ErrorTrapTest, EveryAnswerButEscapeStartsTheSetup) {
       {Key::extended_key(27), true},
   };
   for (const auto& c : cases) {
-    TemporaryDrive clean;
+    TemporaryDrive clean(DriveLayout::kWindows);
     platform::TestDevice keys;
     platform::Drive drive_c_of(clean.root());
     RecordingRunner commands(clean);
@@ -112,13 +112,13 @@ TEST_F(ErrorTrapTest, SetupRunsItsCommandsInOrderAndExportsOnlyOnWindows9x) {
       {" Windows 98", false},
   };
   for (const auto& c : cases) {
-    TemporaryDrive clean;
+    TemporaryDrive clean(DriveLayout::kWindows);
     platform::TestDevice keys;
     platform::Drive drive_c_of(clean.root());
     RecordingRunner commands(clean);
     commands.version_line = c.version_line;
     std::vector<std::size_t> pauses_before;
-    commands.on_command = [&](std::string_view) { pauses_before.push_back(keys.pauses().size()); };
+    commands.before_each = [&](std::string_view) { pauses_before.push_back(keys.pauses().size()); };
     platform::Services trap(keys, drive_c_of, commands);
     keys.queue_key(Key::character_key('a'));
     run::enter_error_trap(trap, platform::kPathNotFound);
@@ -138,7 +138,7 @@ TEST_F(ErrorTrapTest, SetupRunsItsCommandsInOrderAndExportsOnlyOnWindows9x) {
 TEST_F(ErrorTrapTest, SetupScreens) {
   device.queue_key(Key::character_key('a'));
   std::vector<platform::ScreenModel> at_commands;
-  runner.on_command = [&](std::string_view) { at_commands.push_back(screen()); };
+  runner.before_each = [&](std::string_view) { at_commands.push_back(screen()); };
   run::enter_error_trap(services, platform::kPathNotFound);
 
   ASSERT_FALSE(at_commands.empty());
@@ -148,8 +148,9 @@ TEST_F(ErrorTrapTest, SetupScreens) {
   EXPECT_TRUE(shows_run(starting, 11, 12, 196, 26, 1, 0));
   EXPECT_TRUE(shows_black(starting, 6, 6, 11, 39));  // the disclaimer is gone
 
-  ASSERT_EQ(recorder.at_pauses.size(), 3u);
-  EXPECT_TRUE(shows(recorder.at_pauses[1], 10, 27, "  Windows system mirrored.           ", 10, 0));
+  ASSERT_EQ(device.screens_at_pauses.size(), 3u);
+  EXPECT_TRUE(
+      shows(device.screens_at_pauses[1], 10, 27, "  Windows system mirrored.           ", 10, 0));
 
   const auto& last = screen();
   EXPECT_TRUE(shows(last, 10, 27, std::string(6, ' '), 0, 0));
@@ -190,7 +191,7 @@ TEST_F(ErrorTrapTest, AbortMessageShowsTheNumberForTenSeconds) {
       {75, " 75 "},
   };
   for (const auto& c : cases) {
-    TemporaryDrive clean;
+    TemporaryDrive clean(DriveLayout::kWindows);
     platform::TestDevice keys;
     platform::Drive drive_c_of(clean.root());
     RecordingRunner commands(clean);

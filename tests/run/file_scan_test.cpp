@@ -12,22 +12,22 @@ using Lines = std::vector<std::string>;
 
 // The scans on a store folder whose snapshots were written beforehand: the commands are only
 // recorded, so the current copies are the files the test put there.
-class FileScanTest : public ::testing::Test, public fixture::StoreFixture {
+class FileScanTest : public ::testing::Test, public testing::StoreFixture {
  protected:
   FileScanTest() {
-    folders.write_store("win_ini.tmp", {"a", "b", "c"});
-    folders.write_store("win_ini.dir", {"a", "b", "c"});
-    folders.write_store("sys_ini.tmp", {"x", "y"});
-    folders.write_store("sys_ini.dir", {"x", "y"});
-    folders.write_store("wincomp.dir", {"one"});
-    folders.write_store("win.dir", {"one"});
-    folders.write_store("winc_sys.dir", {"s1", "s2", "s3", "s4"});
-    folders.write_store("winsys.dir", {"s1", "s2", "s3", "s4"});
+    drive.write_store("win_ini.tmp", {"a", "b", "c"});
+    drive.write_store("win_ini.dir", {"a", "b", "c"});
+    drive.write_store("sys_ini.tmp", {"x", "y"});
+    drive.write_store("sys_ini.dir", {"x", "y"});
+    drive.write_store("wincomp.dir", {"one"});
+    drive.write_store("win.dir", {"one"});
+    drive.write_store("winc_sys.dir", {"s1", "s2", "s3", "s4"});
+    drive.write_store("winsys.dir", {"s1", "s2", "s3", "s4"});
   }
   const FileScan& scan(int index) { return file_scans()[index]; }
   bool blank_black(int row, int column, int length) {
     for (int c = column; c < column + length; ++c)
-      if (screen().cell(row, c) != platform::Cell{' ', fixture::colour(0, 0)})
+      if (screen().cell(row, c) != platform::Cell{' ', testing::colour(0, 0)})
         return false;
     return true;
   }
@@ -53,12 +53,12 @@ TEST_F(FileScanTest, ProgressGoesOnExceptForTheWindowsSystemScan) {
 // goes on from where the one before it left the bar.
 TEST_F(FileScanTest, EmptyCurrentCopyLeavesTheProgressWhereItWas) {
   run_file_scan(state, scan(0));
-  folders.write_store("sys_ini.tmp", {});
+  drive.write_store("sys_ini.tmp", {});
   run_file_scan(state, scan(1));
   EXPECT_EQ(state.progress.position(), 19);
   for (int row = 4; row <= 21; ++row)
-    EXPECT_EQ(colour_at(row, 77), fixture::colour(0, 0)) << row;
-  EXPECT_EQ(folders.store_lines("s_inilog.tmp").size(), 2u);
+    EXPECT_EQ(colour_at(row, 77), testing::colour(0, 0)) << row;
+  EXPECT_EQ(drive.store_lines("s_inilog.tmp").size(), 2u);
 }
 
 TEST_F(FileScanTest, EachScanWritesItsSectionToBothLogs) {
@@ -77,8 +77,8 @@ TEST_F(FileScanTest, EachScanWritesItsSectionToBothLogs) {
   };
   for (const auto& log : logs) {
     const Lines expected{log.header, "end of report"};
-    EXPECT_EQ(folders.store_lines(log.history), expected);
-    EXPECT_EQ(folders.store_lines(log.run_log), expected);
+    EXPECT_EQ(drive.store_lines(log.history), expected);
+    EXPECT_EQ(drive.store_lines(log.run_log), expected);
   }
 }
 
@@ -88,7 +88,7 @@ TEST_F(FileScanTest, BannerThenTheClearingsOfEachScan) {
   EXPECT_TRUE(blank_black(18, 20, 45));
   // Win.ini leaves "scanning" standing; System.ini's clearing removes it.
   EXPECT_EQ(text_at(12, 33, 17), "    scanning     ");
-  EXPECT_EQ(colour_at(12, 37), fixture::colour(12, 0));
+  EXPECT_EQ(colour_at(12, 37), testing::colour(12, 0));
 
   run_file_scan(state, scan(1));
   EXPECT_TRUE(blank_black(10, 20, 45));
@@ -99,24 +99,24 @@ TEST_F(FileScanTest, BannerThenTheClearingsOfEachScan) {
   run_file_scan(state, scan(3));
   // The last scan clears nothing after its pause.
   EXPECT_EQ(text_at(10, 30, 33), "Windows\\system directory         ");
-  EXPECT_EQ(colour_at(10, 30), fixture::colour(10, 0));
+  EXPECT_EQ(colour_at(10, 30), testing::colour(10, 0));
   EXPECT_EQ(text_at(12, 33, 17), "    scanning     ");
   EXPECT_EQ(text_at(18, 31, 19), "No changes detected");
   // The scan panel was drawn for it: its frame in colour 4.
-  EXPECT_EQ(colour_at(5, 10), fixture::colour(4, 0));
+  EXPECT_EQ(colour_at(5, 10), testing::colour(4, 0));
   EXPECT_EQ(text_at(20, 11, 6), "Please");
-  EXPECT_EQ(colour_at(20, 11), fixture::colour(12, 0));
+  EXPECT_EQ(colour_at(20, 11), testing::colour(12, 0));
 }
 
 TEST_F(FileScanTest, MissingCurrentCopyFailsAfterTheHeader) {
-  std::filesystem::remove(folders.store_path("win_ini.tmp"));
+  std::filesystem::remove(drive.store("win_ini.tmp"));
   try {
     run_file_scan(state, scan(0));
     FAIL() << "opened a missing current copy";
   } catch (const platform::Error& error) {
     EXPECT_EQ(error.number(), platform::kFileNotFound);
   }
-  EXPECT_EQ(folders.store_lines("w_inilog.tmp").size(), 1u);
+  EXPECT_EQ(drive.store_lines("w_inilog.tmp").size(), 1u);
 }
 
 }  // namespace

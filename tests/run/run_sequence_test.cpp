@@ -33,32 +33,32 @@ Lines without_time(Lines lines) {
 // A whole run on a store folder whose snapshots the test wrote beforehand. The commands are
 // only recorded, so the current copies are the test's files and the run logs stay behind
 // (the cleanup's "del" does nothing) for the test to read.
-class RunSequenceTest : public ::testing::Test, public fixture::StoreFixture {
+class RunSequenceTest : public ::testing::Test, public testing::StoreFixture {
  protected:
   RunSequenceTest() {
     device.answer_waits_with(platform::Key::character_key(' '));
-    folders.write_store("win.1st", {kVolume});
-    folders.write_store("winsys.1st", {kVolume});
+    drive.write_store("win.1st", {kVolume});
+    drive.write_store("winsys.1st", {kVolume});
     unchanged("win_ini", {"[windows]", "Wallpaper=(None)", "load="});
     unchanged("sys_ini", {"[boot]", "shell=Explorer.exe"});
-    folders.write_store("win.dir", {kVolume, kRegedit, kReadme});
-    folders.write_store("wincomp.dir", {kVolume, kRegedit, kReadme});
-    folders.write_store("winsys.dir", {kVolume, kReadme});
-    folders.write_store("winc_sys.dir", {kVolume, kReadme});
-    folders.write_store("ver.txt", {"", "Windows 98 [Version 4.10.2222]", ""});
-    folders.write_store("reg.txt", {"REGEDIT4", "", "[HKEY_USERS\\.Default]", kOldWallpaper});
-    folders.write_store("reg.now", {"REGEDIT4", "", "[HKEY_USERS\\.Default]", kOldWallpaper});
+    drive.write_store("win.dir", {kVolume, kRegedit, kReadme});
+    drive.write_store("wincomp.dir", {kVolume, kRegedit, kReadme});
+    drive.write_store("winsys.dir", {kVolume, kReadme});
+    drive.write_store("winc_sys.dir", {kVolume, kReadme});
+    drive.write_store("ver.txt", {"", "Windows 98 [Version 4.10.2222]", ""});
+    drive.write_store("reg.txt", {"REGEDIT4", "", "[HKEY_USERS\\.Default]", kOldWallpaper});
+    drive.write_store("reg.now", {"REGEDIT4", "", "[HKEY_USERS\\.Default]", kOldWallpaper});
   }
 
   void unchanged(const std::string& stem, const Lines& lines) {
-    folders.write_store(stem + ".dir", lines);
-    folders.write_store(stem + ".tmp", lines);
+    drive.write_store(stem + ".dir", lines);
+    drive.write_store(stem + ".tmp", lines);
   }
 
   void make_worked_example_changes() {
-    folders.write_store("win_ini.tmp", {"[windows]", "Wallpaper=C:\\WINDOWS\\Clouds.bmp", "load="});
-    folders.write_store("wincomp.dir", {kVolume, kNewApp, kRegeditGrown, kReadme});
-    folders.write_store("reg.now", {"REGEDIT4", "", "[HKEY_USERS\\.Default]", kNewWallpaper});
+    drive.write_store("win_ini.tmp", {"[windows]", "Wallpaper=C:\\WINDOWS\\Clouds.bmp", "load="});
+    drive.write_store("wincomp.dir", {kVolume, kNewApp, kRegeditGrown, kReadme});
+    drive.write_store("reg.now", {"REGEDIT4", "", "[HKEY_USERS\\.Default]", kNewWallpaper});
   }
 
   // The screens as the pauses of the four file scans began, and as the final phase's first
@@ -71,7 +71,7 @@ class RunSequenceTest : public ::testing::Test, public fixture::StoreFixture {
     return device.screens_at_pauses.at(device.screens_at_pauses.size() - 2);
   }
   static std::string text(const platform::ScreenModel& screen, int row, int column, int length) {
-    return fixture::screen_text(screen, row, column, length);
+    return testing::screen_text(screen, row, column, length);
   }
 
   Lines commands_without_viewer() const {
@@ -102,7 +102,7 @@ TEST_F(RunSequenceTest, NoChangesGiveTwoLinesPerLogAndTheNoticePerScan) {
   run_program(services);
   for (const char* log : {"w_inilog", "s_inilog", "win_log", "wsys_log", "reg_log"}) {
     for (const char* kind : {".txt", ".tmp"}) {
-      const Lines lines = folders.store_lines(std::string(log) + kind);
+      const Lines lines = drive.store_lines(std::string(log) + kind);
       ASSERT_EQ(lines.size(), 2u) << log << kind;
       EXPECT_EQ(lines[1], "end of report") << log << kind;
     }
@@ -113,32 +113,32 @@ TEST_F(RunSequenceTest, NoChangesGiveTwoLinesPerLogAndTheNoticePerScan) {
 }
 
 TEST_F(RunSequenceTest, WorkedExampleLogsLineForLine) {
-  folders.write_store("w_inilog.txt",
-                      {"************ Win.ini report - 03-14-1999 - 18:40:12", "end of report"});
+  drive.write_store("w_inilog.txt",
+                    {"************ Win.ini report - 03-14-1999 - 18:40:12", "end of report"});
   make_worked_example_changes();
   run_program(services);
 
-  EXPECT_EQ(without_time(folders.store_lines("w_inilog.tmp")),
+  EXPECT_EQ(without_time(drive.store_lines("w_inilog.tmp")),
             (Lines{"************ Win.ini report - 03-15-1999 - hh:mm:ss",
                    "new\\changed ==>Wallpaper=C:\\WINDOWS\\Clouds.bmp", "end of report"}));
-  EXPECT_EQ(without_time(folders.store_lines("s_inilog.tmp")),
+  EXPECT_EQ(without_time(drive.store_lines("s_inilog.tmp")),
             (Lines{"************ System.ini report  - 03-15-1999 - hh:mm:ss", "end of report"}));
-  EXPECT_EQ(without_time(folders.store_lines("win_log.tmp")),
+  EXPECT_EQ(without_time(drive.store_lines("win_log.tmp")),
             (Lines{"************ Windows report - 03-15-1999 - hh:mm:ss",
                    "new file or change ===>NEWAPP   EXE       ",
                    "size variation =======>REGEDIT  EXE       ",
                    "      120,320  =======>      121,856 bytes", "end of report"}));
-  EXPECT_EQ(without_time(folders.store_lines("reg_log.tmp")),
+  EXPECT_EQ(without_time(drive.store_lines("reg_log.tmp")),
             (Lines{"************ Windows registry report - 03-15-1999 - hh:mm:ss",
                    "new\\changed ==>" + kNewWallpaper, "end of report"}));
-  EXPECT_EQ(without_time(folders.store_lines("w_inilog.txt")),
+  EXPECT_EQ(without_time(drive.store_lines("w_inilog.txt")),
             (Lines{"************ Win.ini report - 03-14-1999 - hh:mm:ss", "end of report",
                    "************ Win.ini report - 03-15-1999 - hh:mm:ss",
                    "new\\changed ==>Wallpaper=C:\\WINDOWS\\Clouds.bmp", "end of report"}));
   // The history logs got the same sections as the run logs.
   for (const char* log : {"s_inilog", "win_log", "wsys_log", "reg_log"})
-    EXPECT_EQ(without_time(folders.store_lines(std::string(log) + ".txt")),
-              without_time(folders.store_lines(std::string(log) + ".tmp")))
+    EXPECT_EQ(without_time(drive.store_lines(std::string(log) + ".txt")),
+              without_time(drive.store_lines(std::string(log) + ".tmp")))
         << log;
 
   EXPECT_EQ(text(at_scan_pause(0), 18, 30, 25), "Changes found in Win.ini ");
@@ -156,25 +156,25 @@ TEST_F(RunSequenceTest, WorkedExampleLogsLineForLine) {
 TEST_F(RunSequenceTest, FinalScreen) {
   run_program(services);
   EXPECT_EQ(text_at(10, 32, 18), "Scanning complete.");
-  EXPECT_EQ(colour_at(10, 32), fixture::colour(12, 0));
+  EXPECT_EQ(colour_at(10, 32), testing::colour(12, 0));
   EXPECT_EQ(text_at(12, 23, 38), "Log files saved to c:\\windows\\ombrelix");
-  EXPECT_EQ(colour_at(12, 23), fixture::colour(4, 0));
+  EXPECT_EQ(colour_at(12, 23), testing::colour(4, 0));
   EXPECT_EQ(text_at(5, 10, 62), std::string(62, '\xC4'));
   EXPECT_EQ(text_at(20, 11, 61), "Please send a donation to UNICEF, help children of war zones!");
-  EXPECT_EQ(colour_at(20, 11), fixture::colour(12, 0));
+  EXPECT_EQ(colour_at(20, 11), testing::colour(12, 0));
   // The result panel: mid rules in colour 1.
-  EXPECT_EQ(colour_at(11, 12), fixture::colour(1, 0));
+  EXPECT_EQ(colour_at(11, 12), testing::colour(1, 0));
 }
 
 TEST_F(RunSequenceTest, SystemThatIsNotWindows9xSkipsTheRegistry) {
-  folders.write_store("ver.txt", {"", "Windows Millennium [Version 4.90.3000]", ""});
+  drive.write_store("ver.txt", {"", "Windows Millennium [Version 4.90.3000]", ""});
   make_worked_example_changes();
   run_program(services);
-  EXPECT_TRUE(folders.store_has("reg_log.tmp"));
-  EXPECT_TRUE(folders.store_lines("reg_log.tmp").empty());
-  EXPECT_FALSE(folders.store_has("reg_log.txt"));
-  EXPECT_EQ(folders.store_lines("reg.now").back(), kNewWallpaper);
-  EXPECT_EQ(folders.store_lines("reg.txt").back(), kOldWallpaper);
+  EXPECT_TRUE(drive.store_has("reg_log.tmp"));
+  EXPECT_TRUE(drive.store_lines("reg_log.tmp").empty());
+  EXPECT_FALSE(drive.store_has("reg_log.txt"));
+  EXPECT_EQ(drive.store_lines("reg.now").back(), kNewWallpaper);
+  EXPECT_EQ(drive.store_lines("reg.txt").back(), kOldWallpaper);
   for (const std::string_view registry_command :
        {store::kRegistryExport, store::kDeleteRegistryBaseline, store::kRenameRegistryCurrent})
     EXPECT_EQ(std::count(runner.lines.begin(), runner.lines.end(), registry_command), 0)
@@ -189,15 +189,15 @@ TEST_F(RunSequenceTest, SystemThatIsNotWindows9xSkipsTheRegistry) {
 // check reads the old section's first two lines.
 TEST_F(RunSequenceTest, LeftoverRunLogsDecideTheNotice) {
   const std::string old_header = "************ Win.ini report - 03-14-1999 - 18:40:12";
-  folders.write_store("w_inilog.tmp", {old_header, "end of report"});
-  folders.write_store("s_inilog.tmp", {"************ System.ini report  - 03-14-1999 - 18:40:13",
-                                       "new\\changed ==>shell=progman.exe", "end of report"});
+  drive.write_store("w_inilog.tmp", {old_header, "end of report"});
+  drive.write_store("s_inilog.tmp", {"************ System.ini report  - 03-14-1999 - 18:40:13",
+                                     "new\\changed ==>shell=progman.exe", "end of report"});
   make_worked_example_changes();
   run_program(services);
 
   EXPECT_EQ(text(at_scan_pause(0), 18, 31, 19), "No changes detected");
   EXPECT_NE(text(at_scan_pause(1), 18, 31, 19), "No changes detected");
-  EXPECT_EQ(without_time(folders.store_lines("w_inilog.tmp")),
+  EXPECT_EQ(without_time(drive.store_lines("w_inilog.tmp")),
             (Lines{"************ Win.ini report - 03-14-1999 - hh:mm:ss", "end of report",
                    "************ Win.ini report - 03-15-1999 - hh:mm:ss",
                    "new\\changed ==>Wallpaper=C:\\WINDOWS\\Clouds.bmp", "end of report"}));
@@ -213,7 +213,7 @@ struct AbortCase {
 class RunAbortTest : public RunSequenceTest, public ::testing::WithParamInterface<AbortCase> {};
 
 TEST_P(RunAbortTest, MissingFileEndsTheRunWithTheAbortMessage) {
-  std::filesystem::remove(folders.store_path(GetParam().missing));
+  std::filesystem::remove(drive.store(GetParam().missing));
   run_program(services);
   EXPECT_EQ(text_at(10, 24, 25), "Program aborted. Error n\xF8");
   EXPECT_EQ(text_at(10, 49, 4 + 8), " " + std::to_string(GetParam().error) + " detected");
@@ -240,11 +240,11 @@ std::string example_entry(std::string name, std::string extension, const std::st
 }
 
 TEST_F(RunSequenceTest, WorkedExampleWindowsLogLineForLine) {
-  folders.write_store("win.dir", {kVolume, example_entry("REGEDIT", "EXE", "120,320"),
-                                  example_entry("README", "TXT", "99")});
-  folders.write_store("wincomp.dir", {kVolume, example_entry("NEWAPP", "EXE", "4,096"),
-                                      example_entry("REGEDIT", "EXE", "121,856"),
-                                      example_entry("README", "TXT", "99")});
+  drive.write_store("win.dir", {kVolume, example_entry("REGEDIT", "EXE", "120,320"),
+                                example_entry("README", "TXT", "99")});
+  drive.write_store("wincomp.dir", {kVolume, example_entry("NEWAPP", "EXE", "4,096"),
+                                    example_entry("REGEDIT", "EXE", "121,856"),
+                                    example_entry("README", "TXT", "99")});
   run_program(services);
 
   const Lines expected{
@@ -253,8 +253,8 @@ TEST_F(RunSequenceTest, WorkedExampleWindowsLogLineForLine) {
       "size variation =======>REGEDIT" + std::string(2, ' ') + "EXE" + std::string(7, ' '),
       std::string(7, ' ') + "120,320 =======>" + std::string(7, ' ') + "121,856bytes",
       "end of report"};
-  EXPECT_EQ(without_time(folders.store_lines("win_log.tmp")), expected);
-  EXPECT_EQ(without_time(folders.store_lines("win_log.txt")), expected);
+  EXPECT_EQ(without_time(drive.store_lines("win_log.tmp")), expected);
+  EXPECT_EQ(without_time(drive.store_lines("win_log.txt")), expected);
 }
 
 // The key stays queued through every later pause, none of which it shortens, and is the
@@ -262,7 +262,7 @@ TEST_F(RunSequenceTest, WorkedExampleWindowsLogLineForLine) {
 TEST_F(RunSequenceTest, AKeyPressedDuringTheTitleScreenEndsTheFirstKeyPauseOfTheReport) {
   device.answer_waits_with(std::nullopt);  // a key pause that found no key would starve
   device.press_during_pause(1, platform::Key::character_key('x'));
-  folders.write_store("win_ini.tmp", {"[windows]", "Wallpaper=C:\\WINDOWS\\Clouds.bmp", "load="});
+  drive.write_store("win_ini.tmp", {"[windows]", "Wallpaper=C:\\WINDOWS\\Clouds.bmp", "load="});
   run_program(services);
 
   EXPECT_EQ(device.queued_keys(), 0u);
@@ -278,33 +278,33 @@ TEST_F(RunSequenceTest, AnErrorInTheMiddleOfAComparisonEndsTheRunThere) {
   runner.before_each = [this](std::string_view line) {
     if (line != store::kWindowsSnapshot)
       return;
-    std::filesystem::remove(folders.store_path("win_log.tmp"));
-    std::filesystem::create_directory(folders.store_path("win_log.tmp"));
+    std::filesystem::remove(drive.store("win_log.tmp"));
+    std::filesystem::create_directory(drive.store("win_log.tmp"));
   };
   run_program(services);
 
   EXPECT_EQ(text_at(10, 24, 25), "Program aborted. Error n\xF8");
   EXPECT_EQ(text_at(10, 49, 12), " 75 detected");
-  EXPECT_EQ(without_time(folders.store_lines("win_log.txt")),
+  EXPECT_EQ(without_time(drive.store_lines("win_log.txt")),
             (Lines{"************ Windows report - 03-15-1999 - hh:mm:ss",
                    "new file or change ===>NEWAPP   EXE       "}));
   EXPECT_EQ(runner.lines.back(), store::kWindowsSnapshot);
-  EXPECT_EQ(folders.store_lines("w_inilog.tmp").back(), "end of report");
+  EXPECT_EQ(drive.store_lines("w_inilog.tmp").back(), "end of report");
   // Win.ini and System.ini left the position at 17: the volume line ticked row 16, the new
   // file row 15, and the error came before its step.
   for (const int row : {16, 15})
-    EXPECT_EQ(colour_at(row, 4), fixture::colour(10, 6)) << row;
-  EXPECT_EQ(colour_at(14, 4), fixture::colour(0, 0));
+    EXPECT_EQ(colour_at(row, 4), testing::colour(10, 6)) << row;
+  EXPECT_EQ(colour_at(14, 4), testing::colour(0, 0));
   const std::vector<int> tail(device.pauses().end() - 3, device.pauses().end());
   EXPECT_EQ(tail, (std::vector<int>{1, 1, 10}));
 }
 
 TEST_F(RunSequenceTest, AbortedRegistryScanLeavesItsHeader) {
-  std::filesystem::remove(folders.store_path("reg.txt"));
+  std::filesystem::remove(drive.store("reg.txt"));
   run_program(services);
-  EXPECT_EQ(folders.store_lines("reg_log.tmp").size(), 1u);
-  EXPECT_EQ(folders.store_lines("reg_log.txt").size(), 1u);
-  EXPECT_TRUE(folders.store_has("reg.now"));
+  EXPECT_EQ(drive.store_lines("reg_log.tmp").size(), 1u);
+  EXPECT_EQ(drive.store_lines("reg_log.txt").size(), 1u);
+  EXPECT_TRUE(drive.store_has("reg.now"));
 }
 
 }  // namespace
@@ -316,8 +316,8 @@ namespace {
 // No store folder and commands that do nothing: the first-run setup, inside the trap, fails
 // to open ver.txt. That error is not trapped again; it leaves the run.
 TEST(RunSequenceTrapTest, ErrorInsideTheTrapLeavesTheRun) {
-  fixture::StoreFixture fx;
-  std::filesystem::remove_all(fx.folders.store_path());
+  testing::StoreFixture fx;
+  std::filesystem::remove_all(fx.drive.store());
   fx.device.answer_waits_with(platform::Key::character_key(' '));
   try {
     run_program(fx.services);

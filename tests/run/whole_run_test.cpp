@@ -1,19 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "console/screen_check.h"
-#include "console/store_fixture.h"
+#include "console/screen_recording_device.h"
 #include "platform/key.h"
 #include "run/run_sequence.h"
 #include "run/scripted_interpreter.h"
+#include "store/crlf_files.h"
+#include "store/temporary_drive.h"
 
 namespace ombrelix::testing {
 namespace {
@@ -26,28 +26,16 @@ const std::set<std::string> kSetupFiles = {"win.1st",     "winsys.1st",  "win_in
                                            "sys_ini.1st", "win.dir",     "winsys.dir",
                                            "win_ini.dir", "sys_ini.dir", "ver.txt"};
 
-std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void write_file(const std::filesystem::path& path, std::string_view text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
-
 // One start of the program on the test device, scripted before it runs.
 struct Start {
   explicit Start(platform::Drive& drive_c, platform::CommandRunner& runner)
-      : recorder(device), services(recorder, drive_c, runner) {
-    recorder.watch(services.screen());
+      : services(device, drive_c, runner) {
+    device.watch(services.screen());
   }
   void run() { run::run_program(services); }
   const platform::ScreenModel& screen() const { return services.screen(); }
 
-  platform::TestDevice device;
-  ScreenRecorder recorder;
+  ScreenRecordingDevice device;
   platform::Services services;
 };
 
@@ -56,11 +44,11 @@ class WholeRunTest : public ::testing::Test {
   WholeRunTest() {
     const auto windows = drive.root() / "windows";
     std::filesystem::create_directories(windows / "system");
-    write_file(windows / "win.ini", "[windows]\r\nload=\r\nrun=\r\n");
-    write_file(windows / "system.ini", "[boot]\r\nshell=Explorer.exe\r\n");
-    write_file(windows / "notepad.exe", std::string(512, 'n'));
-    write_file(windows / "system" / "user.exe", std::string(256, 'u'));
-    write_file(windows / "system" / "gdi.exe", std::string(128, 'g'));
+    write_bytes(windows / "win.ini", "[windows]\r\nload=\r\nrun=\r\n");
+    write_bytes(windows / "system.ini", "[boot]\r\nshell=Explorer.exe\r\n");
+    write_bytes(windows / "notepad.exe", std::string(512, 'n'));
+    write_bytes(windows / "system" / "user.exe", std::string(256, 'u'));
+    write_bytes(windows / "system" / "gdi.exe", std::string(128, 'g'));
   }
 
   std::unique_ptr<Start> start() { return std::make_unique<Start>(drive_c, interpreter); }
@@ -79,7 +67,7 @@ class WholeRunTest : public ::testing::Test {
     if (!std::filesystem::exists(drive.store()))
       return files;
     for (const auto& entry : std::filesystem::directory_iterator(drive.store())) {
-      files[entry.path().filename().string()] = read_file(entry.path());
+      files[entry.path().filename().string()] = read_bytes(entry.path());
     }
     return files;
   }
@@ -91,7 +79,7 @@ class WholeRunTest : public ::testing::Test {
     return names;
   }
 
-  TemporaryDrive drive;
+  TemporaryDrive drive{DriveLayout::kWindows};
   platform::Drive drive_c{drive.root()};
   ScriptedInterpreter interpreter{drive_c};
 };
@@ -121,10 +109,10 @@ TEST_F(WholeRunTest, FirstStartOnACleanDriveSetsUpTheStoreAndWritesNoLog) {
     if (c.registry)
       expected.insert("reg.txt");
     EXPECT_EQ(store_names(), expected) << c.version_line;
-    EXPECT_EQ(read_file(drive.store() / "win_ini.1st"),
-              read_file(drive.root() / "windows" / "win.ini"));
-    EXPECT_EQ(read_file(drive.store() / "win_ini.dir"),
-              read_file(drive.root() / "windows" / "win.ini"));
+    EXPECT_EQ(read_bytes(drive.store() / "win_ini.1st"),
+              read_bytes(drive.root() / "windows" / "win.ini"));
+    EXPECT_EQ(read_bytes(drive.store() / "win_ini.dir"),
+              read_bytes(drive.root() / "windows" / "win.ini"));
     EXPECT_EQ(first->device.pauses(), with_title({1, 2, 3}));
     EXPECT_TRUE(shows(first->screen(), 10, 33, "Process complete.", 12, 0));
     EXPECT_TRUE(shows(first->screen(), 12, 23, "Log files saved to c:\\windows\\ombrelix", 2, 0));
@@ -144,9 +132,9 @@ TEST_F(WholeRunTest, EscapeAtTheDisclaimerCreatesNothingAndTheNextStartAsksAgain
   auto second = start();
   second->device.press_at(60, Key::character_key('a'));
   second->run();
-  ASSERT_FALSE(second->recorder.at_keys.empty());
-  EXPECT_TRUE(
-      shows(second->recorder.at_keys.front(), 6, 10, std::string(27, ' ') + "DISCLAIMER", 11, 0));
+  ASSERT_FALSE(second->device.screens_at_keys.empty());
+  EXPECT_TRUE(shows(second->device.screens_at_keys.front(), 6, 10,
+                    std::string(27, ' ') + "DISCLAIMER", 11, 0));
   EXPECT_TRUE(std::filesystem::exists(drive.store() / "winsys.1st"));
 }
 
@@ -191,8 +179,8 @@ TEST_F(WholeRunTest, MissingFirstSnapshotEndsWithTheAbortMessageAndChangesNothin
 TEST_F(WholeRunTest, AnErrorInAScanLeavesItsLogsAndCurrentCopiesAndTheBaselines) {
   set_up_store();
   const auto windows = drive.root() / "windows";
-  const std::string old_win_ini = read_file(windows / "win.ini");
-  write_file(windows / "win.ini", old_win_ini + "NewLine=1\r\n");
+  const std::string old_win_ini = read_bytes(windows / "win.ini");
+  write_bytes(windows / "win.ini", old_win_ini + "NewLine=1\r\n");
   std::filesystem::remove(drive.store() / "win.dir");  // the Windows directory's baseline
 
   auto next = start();
@@ -220,15 +208,15 @@ TEST_F(WholeRunTest, AnErrorInAScanLeavesItsLogsAndCurrentCopiesAndTheBaselines)
 TEST_F(WholeRunTest, ACompleteRunShowsItsFindingsAndEndsOnTheFinalScreen) {
   set_up_store();
   const auto windows = drive.root() / "windows";
-  write_file(windows / "win.ini", read_file(windows / "win.ini") + "NewLine=1\r\n");
+  write_bytes(windows / "win.ini", read_bytes(windows / "win.ini") + "NewLine=1\r\n");
 
   auto next = start();
   next->device.answer_waits_with(Key::character_key(' '));
   next->run();
 
   // The one log with findings, page by page.
-  ASSERT_EQ(next->recorder.at_keys.size(), 1u);
-  const auto& page = next->recorder.at_keys[0];
+  ASSERT_EQ(next->device.screens_at_keys.size(), 1u);
+  const auto& page = next->device.screens_at_keys[0];
   EXPECT_TRUE(shows(page, 5, 10, "************ Win.ini report - ", 10, 0));
   EXPECT_TRUE(shows(page, 6, 10, "new\\changed ==>NewLine=1", 10, 0));
   EXPECT_TRUE(shows(page, 7, 10, "end of report", 10, 0));
@@ -257,7 +245,7 @@ TEST_F(WholeRunTest, ACompleteRunShowsItsFindingsAndEndsOnTheFinalScreen) {
         "win_log.tmp", "wsys_log.tmp", "reg_log.tmp", "reg.now"}) {
     EXPECT_FALSE(files.contains(gone)) << gone;
   }
-  EXPECT_EQ(files.at("win_ini.dir"), read_file(windows / "win.ini"));
+  EXPECT_EQ(files.at("win_ini.dir"), read_bytes(windows / "win.ini"));
   EXPECT_TRUE(files.contains("reg_log.txt"));
 }
 

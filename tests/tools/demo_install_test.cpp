@@ -5,26 +5,20 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
-#include "console/store_fixture.h"
 #include "demo_drive/demo_drive.h"
 #include "run/program_start.h"
+#include "store/crlf_files.h"
+#include "store/temporary_drive.h"
 
 namespace ombrelix::testing {
 namespace {
 
 namespace demo = tools::demo_drive;
 
-std::string text_of(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 TEST(DemoInstallTest, TheRunAfterTheInstallationReportsItInEveryHistoryLog) {
-  TemporaryDrive drive(false);
+  TemporaryDrive drive(DriveLayout::kEmpty);
   demo::make_demo_drive(drive.root(), demo::windows98());
   start_program_on(drive.root());  // first start: the setup
   demo::install_demo_application(drive.root(), demo::windows98());
@@ -45,9 +39,9 @@ TEST(DemoInstallTest, TheRunAfterTheInstallationReportsItInEveryHistoryLog) {
        "new\\changed ==>\"InstallDir\"=\"C:\\\\Program Files\\\\Paint Shop 98\"\r\n"},
   };
   for (const auto& e : expected) {
-    EXPECT_NE(text_of(drive.store() / e.log).find(e.finding), std::string::npos)
+    EXPECT_NE(read_bytes(drive.store() / e.log).find(e.finding), std::string::npos)
         << e.log << " lacks " << e.finding << "\n"
-        << text_of(drive.store() / e.log);
+        << read_bytes(drive.store() / e.log);
   }
 }
 
