@@ -178,8 +178,11 @@ TEST_F(FirstRunTest, AfterAStopTheTerminalIsTakenBackAndTheScreenRepainted) {
   program_->blank_emulator();
   const std::size_t before = program_->output().size();
   program_->signal(SIGCONT);
-  ASSERT_TRUE(program_->wait_until(anything_drawn)) << program_->screen().text();
-  EXPECT_NE(program_->output().find(kFullRepaint, before), std::string::npos);
+  // Frames sent before the signal may still be on their way, so wait for the repaint itself.
+  ASSERT_TRUE(program_->wait_until([&](const VtermScreen& screen) {
+    return program_->output().find(kFullRepaint, before) != std::string::npos &&
+           anything_drawn(screen);
+  })) << program_->screen().text();
   EXPECT_TRUE(raw(program_->settings()));
 }
 
@@ -188,8 +191,11 @@ TEST_F(FirstRunTest, AStopRequestThatCannotStopTheProgramLeavesItRunningWithItsT
   program_->blank_emulator();
   const std::size_t before = program_->output().size();
   program_->signal(SIGTSTP);
-  ASSERT_TRUE(program_->wait_until(anything_drawn)) << program_->screen().text();
-  EXPECT_NE(program_->output().find(kFullRepaint, before), std::string::npos);
+  // Frames sent before the signal may still be on their way, so wait for the repaint itself.
+  ASSERT_TRUE(program_->wait_until([&](const VtermScreen& screen) {
+    return program_->output().find(kFullRepaint, before) != std::string::npos &&
+           anything_drawn(screen);
+  })) << program_->screen().text();
   EXPECT_TRUE(program_->running());
   EXPECT_TRUE(raw(program_->settings()));
 }
