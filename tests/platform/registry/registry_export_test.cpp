@@ -7,7 +7,7 @@
 
 #include "creg/hive_key.h"
 #include "creg/hive_writer.h"
-#include "tools/creg/scratch_folder.h"
+#include "platform/temp_folder.h"
 
 namespace ombrelix::platform::registry {
 namespace {
@@ -15,7 +15,6 @@ namespace {
 using namespace std::string_literals;
 using tools::creg::HiveKey;
 using tools::creg::HiveLayout;
-using tools::creg::ScratchFolder;
 
 HiveKey system_hive() {
   HiveKey root;
@@ -66,7 +65,7 @@ constexpr const char* kExpectedExport =
     "\r\n";
 
 struct Hives {
-  ScratchFolder folder;
+  platform::TempFolder folder;
   std::filesystem::path system = folder.path() / "SYSTEM.DAT";
   std::filesystem::path user = folder.path() / "USER.DAT";
 
@@ -102,7 +101,7 @@ TEST(RegistryExportTest, ReadsOneKeyPerBlockAndEveryKeyInOneBlock) {
 }
 
 TEST(RegistryExportTest, WritesValuesOfARootThatHasAnEntry) {
-  ScratchFolder folder;
+  platform::TempFolder folder;
   HiveKey system;
   system.set_string("OnRoot", "x");
   tools::creg::write_hive(folder.path() / "SYSTEM.DAT", system);

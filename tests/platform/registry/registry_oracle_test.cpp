@@ -12,7 +12,7 @@
 #include "platform/registry/hive_image.h"
 #include "platform/registry/hive_lines.h"
 #include "platform/registry/parse_win32registry_view.h"
-#include "tools/creg/scratch_folder.h"
+#include "platform/temp_folder.h"
 
 namespace ombrelix::platform::registry {
 namespace {
@@ -61,7 +61,7 @@ std::string our_lines(const std::filesystem::path& file) {
 }
 
 void expect_all_readers_agree(const Generated& hive) {
-  ScratchFolder folder;
+  platform::TempFolder folder;
   const auto file = folder.path() / "SYSTEM.DAT";
   write_hive(file, hive.root, hive.layout);
   const std::string ours = our_lines(file);

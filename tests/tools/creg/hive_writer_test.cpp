@@ -8,7 +8,7 @@
 #include "creg/hive_key.h"
 #include "creg/hive_text.h"
 #include "creg/libcreg_export.h"
-#include "tools/creg/scratch_folder.h"
+#include "platform/temp_folder.h"
 
 namespace ombrelix::tools::creg {
 namespace {
@@ -39,7 +39,7 @@ HiveKey small_system_hive() {
 }
 
 TEST(HiveWriterTest, LibcregReadsWhatItWrites) {
-  ScratchFolder folder;
+  platform::TempFolder folder;
   const auto file = folder.path() / "SYSTEM.DAT";
   write_hive(file, small_system_hive());
   EXPECT_EQ(libcreg_export_lines(file, "HKEY_LOCAL_MACHINE"),

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "creg/libcreg_export.h"
-#include "tools/creg/scratch_folder.h"
+#include "platform/temp_folder.h"
 
 namespace ombrelix::tools::creg {
 namespace {
@@ -18,7 +18,7 @@ int run(const std::string& arguments) {
 }
 
 TEST(MakeHiveProgramTest, TurnsADescriptionIntoAHive) {
-  ScratchFolder folder;
+  platform::TempFolder folder;
   const auto description =
       folder.write("system.txt",
                    "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion]\r\n"
@@ -37,7 +37,7 @@ TEST(MakeHiveProgramTest, TurnsADescriptionIntoAHive) {
 }
 
 TEST(MakeHiveProgramTest, FailsOnBadInputAndBadArguments) {
-  ScratchFolder folder;
+  platform::TempFolder folder;
   const auto bad = folder.write("bad.txt", "[A]\nnot a value\n");
   const std::string out = (folder.path() / "OUT.DAT").string();
   EXPECT_EQ(run(bad.string() + " " + out), 1);
