@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "model_drawing.h"
 #include "vterm_screen.h"
 
 namespace ombrelix::platform::terminal {
@@ -19,13 +20,6 @@ class RendererTest : public ::testing::Test {
   Renderer renderer_{GlyphSet::kUtf8};
   VtermScreen shown_;
 };
-
-void put(ScreenModel& model, int row, int column, std::string_view text, int foreground = 7,
-         int background = 0) {
-  model.set_colour(foreground, background);
-  model.move_cursor(row, column);
-  model.print(text, false);
-}
 
 TEST_F(RendererTest, RandomFramesShowEveryCellAsTheModelHoldsIt) {
   std::mt19937 random(437);

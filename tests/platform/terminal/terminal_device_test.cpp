@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "pty_pair.h"
+#include "model_drawing.h"
 #include "vterm_screen.h"
 
 namespace ombrelix::platform::terminal {
@@ -32,13 +33,6 @@ class TerminalDeviceTest : public ::testing::Test {
   PtyPair pty_;
   VtermScreen shown_;
 };
-
-void put(ScreenModel& model, int row, int column, std::string_view text, int foreground = 7,
-         int background = 0) {
-  model.set_colour(foreground, background);
-  model.move_cursor(row, column);
-  model.print(text, false);
-}
 
 TEST_F(TerminalDeviceTest, TakesTheKeyboardRawAndGivesItBackAsItWas) {
   const termios before = settings();
