@@ -97,39 +97,40 @@ double peak_rss_megabytes() {
   return 0;
 }
 
-void BM_RegistryExport(benchmark::State& state) {
+// Runs one export of the large hives per iteration into a byte counter, and reports the size of
+// the text and the peak memory; both exporters are measured the same way.
+template <typename Export>
+void measure_export(benchmark::State& state, Export write_export) {
   const LargeHives& hives = LargeHives::get();
   reset_peak_rss();
   std::size_t bytes = 0;
   for (auto _ : state) {
     CountingBuffer buffer;
     std::ostream out(&buffer);
-    export_registry(hives.system, hives.user, out);
+    write_export(hives, out);
     bytes = buffer.count();
   }
   state.counters["text_MB"] = static_cast<double>(bytes) / 1e6;
   state.counters["hive_MB"] = static_cast<double>(std::filesystem::file_size(hives.system)) / 1e6;
   state.counters["peak_rss_MB"] = peak_rss_megabytes();
 }
+
+void BM_RegistryExport(benchmark::State& state) {
+  measure_export(state, [](const LargeHives& hives, std::ostream& out) {
+    export_registry(hives.system, hives.user, out);
+  });
+}
 BENCHMARK(BM_RegistryExport)->Unit(benchmark::kMillisecond);
 
 #ifdef OMBRELIX_HAVE_LIBCREG
 void BM_RegistryExportWithLibcreg(benchmark::State& state) {
-  const LargeHives& hives = LargeHives::get();
-  reset_peak_rss();
-  std::size_t bytes = 0;
-  for (auto _ : state) {
-    CountingBuffer buffer;
-    std::ostream out(&buffer);
+  measure_export(state, [](const LargeHives& hives, std::ostream& out) {
     std::string text(kRegedit4FirstLine);
     text += tools::creg::libcreg_export_lines(hives.system, "HKEY_LOCAL_MACHINE");
     text += tools::creg::libcreg_export_lines(hives.user, "HKEY_USERS");
     text += kRegedit4LastLine;
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    bytes = buffer.count();
-  }
-  state.counters["text_MB"] = static_cast<double>(bytes) / 1e6;
-  state.counters["peak_rss_MB"] = peak_rss_megabytes();
+  });
 }
 BENCHMARK(BM_RegistryExportWithLibcreg)->Unit(benchmark::kMillisecond)->Iterations(3);
 #endif
