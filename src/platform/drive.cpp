@@ -1,6 +1,7 @@
 #include "platform/drive.h"
 
 #include <cstdlib>
+#include <iterator>
 #include <system_error>
 #include <vector>
 
@@ -103,6 +104,19 @@ bool is_link(const fs::path& path) {
   return fs::is_symlink(fs::symlink_status(path, error));
 }
 
+// The path made absolute and lexically tidy, with no empty last component from a trailing
+// separator, so that two spellings of one folder compare equal component by component.
+fs::path tidy(const fs::path& path) {
+  std::error_code error;
+  fs::path absolute = fs::absolute(path, error);
+  if (error)
+    absolute = path;
+  absolute = absolute.lexically_normal();
+  if (!absolute.has_filename() && absolute.has_relative_path())
+    absolute = absolute.parent_path();
+  return absolute;
+}
+
 }  // namespace
 
 Drive::Drive(fs::path root) : root_(std::move(root)) {}
@@ -142,6 +156,22 @@ fs::path Drive::resolve(std::string_view dos_path) const {
   if (through_link && !lies_within(where_it_leads(host), where_it_leads(root_)))
     throw Error(kPathFileAccessError);
   return host;
+}
+
+std::string Drive::dos_path_of(const fs::path& host_path) const {
+  const fs::path host = tidy(host_path);
+  const fs::path root = tidy(root_);
+  if (!lies_within(host, root))
+    return host.filename().string();
+  std::string shown = "C:";
+  for (auto part = std::next(host.begin(), std::distance(root.begin(), root.end()));
+       part != host.end(); ++part) {
+    shown += '\\';
+    shown += part->string();
+  }
+  if (shown.size() == 2)
+    shown += '\\';
+  return shown;
 }
 
 }  // namespace ombrelix::platform

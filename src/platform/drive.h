@@ -30,6 +30,12 @@ class Drive {
   // Error 75: the drive's contents are never read or written elsewhere through it.
   std::filesystem::path resolve(std::string_view dos_path) const;
 
+  // The path as drive C: shows it, for every message the user reads: a host path inside the
+  // drive becomes "C:\" and its components with backslashes, in their host spelling
+  // ("C:\WINDOWS\SYSTEM.DAT"). A path outside the drive is shown by its last component
+  // alone, so that no host folder ever appears on the DOS screen.
+  std::string dos_path_of(const std::filesystem::path& host_path) const;
+
  private:
   std::filesystem::path root_;
 };

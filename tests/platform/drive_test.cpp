@@ -39,6 +39,37 @@ TEST_F(DriveResolveTest, ComponentsMatchWithoutRegardToCase) {
   EXPECT_EQ(drive_.resolve("c:\\"), temp_.path());
 }
 
+TEST_F(DriveResolveTest, HostPathsAreShownAsDriveCShowsThem) {
+  struct Case {
+    fs::path host_path;
+    const char* shown;
+  };
+  for (const Case& expected : {
+           Case{temp_ / "WINDOWS/SYSTEM.DAT", "C:\\WINDOWS\\SYSTEM.DAT"},
+           Case{temp_ / "WINDOWS/ombrelix/win.dir", "C:\\WINDOWS\\ombrelix\\win.dir"},
+           Case{temp_ / "WINDOWS/System/", "C:\\WINDOWS\\System"},
+           Case{temp_ / "WINDOWS/./System/../win.ini", "C:\\WINDOWS\\win.ini"},
+           Case{temp_.path(), "C:\\"},
+           Case{temp_.path() / "", "C:\\"},
+           Case{"/elsewhere/on/the/host/SYSTEM.DAT", "SYSTEM.DAT"},
+           Case{temp_.path().string() + "-other/file.txt", "file.txt"},
+       }) {
+    EXPECT_EQ(drive_.dos_path_of(expected.host_path), expected.shown) << expected.host_path;
+  }
+  EXPECT_EQ(drive_.dos_path_of(drive_.resolve("c:\\windows\\WIN.INI")), "C:\\WINDOWS\\win.ini");
+}
+
+TEST(DriveDosPathTest, ARelativeDriveRootIsShownTheSameWay) {
+  TempFolder temp;
+  fs::create_directories(temp / "drive/WINDOWS");
+  const fs::path before = fs::current_path();
+  fs::current_path(temp.path());
+  const Drive drive(fs::path("drive") / "");
+  const std::string shown = drive.dos_path_of(drive.resolve("c:\\windows\\user.dat"));
+  fs::current_path(before);
+  EXPECT_EQ(shown, "C:\\WINDOWS\\user.dat");
+}
+
 TEST_F(DriveResolveTest, AnExactMatchWinsOverAFoldedOne) {
   temp_.write("WINDOWS/WIN.INI", "upper");
   EXPECT_EQ(drive_.resolve("c:\\windows\\WIN.INI"), temp_ / "WINDOWS/WIN.INI");

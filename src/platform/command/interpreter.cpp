@@ -3,6 +3,7 @@
 #include <map>
 #include <new>
 #include <stdexcept>
+#include <system_error>
 
 #include "platform/command/builtin_commands.h"
 #include "platform/command/command_line.h"
@@ -57,8 +58,11 @@ void Interpreter::run(std::string_view command_line, const LineSink& screen) {
   } catch (const Error&) {
     // A path that leads off the drive through a link.
     screen(kAccessDenied);
-  } catch (const std::exception& error) {
-    screen(error.what());
+  } catch (const std::system_error& error) {
+    // The host's own text would name host paths; DOS has one word for each failure.
+    screen(error.code() == std::errc::no_space_on_device ? kInsufficientDiskSpace : kAccessDenied);
+  } catch (const std::exception&) {
+    screen(kAccessDenied);
   }
 }
 

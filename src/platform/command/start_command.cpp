@@ -31,6 +31,12 @@ bool is_export_switch(std::string_view argument) {
   return flag == "-E" || flag == "/E";
 }
 
+// A hive and the name its faults are shown under: its path as drive C: shows it.
+registry::HiveFile hive_file(const Drive& drive, const char* dos_path) {
+  const fs::path host = drive.resolve(dos_path);
+  return registry::HiveFile{host, drive.dos_path_of(host)};
+}
+
 // The export is complete or absent: it is written beside the file and put in place whole.
 // When it cannot be made, an older file of that name is removed too, so that whoever reads
 // the file next finds it missing instead of taking a stale export for a fresh one.
@@ -38,8 +44,8 @@ void export_registry_to(const CommandContext& context, const std::string& dos_pa
   const fs::path target = context.drive.resolve(dos_path);
   try {
     std::ostringstream text;
-    registry::export_registry(context.drive.resolve(kSystemHive), context.drive.resolve(kUserHive),
-                              text);
+    registry::export_registry(hive_file(context.drive, kSystemHive),
+                              hive_file(context.drive, kUserHive), text);
     ReplacementFile file(target);
     file.write(text.str());
     file.commit();

@@ -45,6 +45,26 @@ TEST_F(RegeditExportTest, ABrokenHiveLeavesNoExportBehind) {
             0);
 }
 
+TEST_F(RegeditExportTest, HiveFaultsNameTheFileAsDriveCShowsIt) {
+  struct Case {
+    const char* file;
+    const char* bytes;
+    const char* message;
+  };
+  // USER.DAT first: SYSTEM.DAT is read first, so its fault would hide the other.
+  for (const Case& fault : {
+           Case{"WINDOWS/USER.DAT", "", "C:\\WINDOWS\\USER.DAT is not a registry file"},
+           Case{"WINDOWS/SYSTEM.DAT", "not a hive",
+                "C:\\WINDOWS\\SYSTEM.DAT is not a registry file"},
+       }) {
+    file(fault.file, fault.bytes);
+    screen_.clear();
+    run("start /w c:\\windows\\regedit -e c:\\windows\\ombrelix\\reg.now");
+    EXPECT_EQ(screen_, std::vector<std::string>{fault.message});
+    EXPECT_EQ(screen_.front().find(temp_.path().string()), std::string::npos);
+  }
+}
+
 TEST_F(RegeditExportTest, MissingHivesLeaveNoExportEither) {
   std::filesystem::remove(temp_ / "WINDOWS" / "SYSTEM.DAT");
   run("start /w c:\\windows\\regedit -e c:\\windows\\ombrelix\\reg.now");
