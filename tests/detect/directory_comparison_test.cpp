@@ -4,6 +4,7 @@
 
 #include "detect/comparison_fixture.h"
 #include "detect/listing_fixture.h"
+#include "support/case_names.h"
 
 namespace ombrelix::detect {
 namespace {
@@ -132,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
                       join({new_file(key_of(kNewApp))}, size_variation(kRegedit, kRegeditGrown)),
                       1,
                       1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::NameOfCase());
 
 TEST_F(DirectoryComparisonTest, CountersShowTheCountsWithThisFinding) {
   compare(kWindowsDirectoryScan, {kRegedit}, {"", kNewApp});

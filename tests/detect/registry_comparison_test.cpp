@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "detect/comparison_fixture.h"
+#include "support/case_names.h"
 
 namespace ombrelix::detect {
 namespace {
 
 struct LineCase {
+  const char* name;
   const char* line;
   bool compared;
 };
@@ -20,17 +22,20 @@ TEST_P(CompareLineTest, ValueLinesWithoutHexAtPositionsFiveToSeven) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, CompareLineTest,
-    ::testing::Values(LineCase{"\"Wallpaper\"=\"C:\\\\WINDOWS\\\\Clouds.bmp\"", true},
-                      LineCase{"\"a\"=hex:01,02", false},   // hex at 5-7
-                      LineCase{"\"ab\"=hex:01,02", true},   // hex at 6-8
-                      LineCase{"\"hexa\"=\"1\"", true},     // hex at 2-4
-                      LineCase{"\"abchex\"=\"1\"", false},  // hex at 5-7 inside the name
-                      LineCase{"\"a\"=dword:00000001", true},
-                      LineCase{"\"a\"=he", true},  // shorter than 7
-                      LineCase{"\"", true}, LineCase{"@=\"default\"", false},
-                      LineCase{"[HKEY_LOCAL_MACHINE\\Software]", false},
-                      LineCase{"REGEDIT4", false}, LineCase{"", false},
-                      LineCase{" \"a\"=\"1\"", false}));
+    ::testing::Values(LineCase{"StringValue", "\"Wallpaper\"=\"C:\\\\WINDOWS\\\\Clouds.bmp\"",
+                               true},
+                      LineCase{"HexAtFiveToSeven", "\"a\"=hex:01,02", false},
+                      LineCase{"HexAtSixToEight", "\"ab\"=hex:01,02", true},
+                      LineCase{"HexAtTwoToFour", "\"hexa\"=\"1\"", true},
+                      LineCase{"HexAtFiveToSevenInsideTheName", "\"abchex\"=\"1\"", false},
+                      LineCase{"DwordValue", "\"a\"=dword:00000001", true},
+                      LineCase{"ShorterThanSeven", "\"a\"=he", true},
+                      LineCase{"QuoteAlone", "\"", true},
+                      LineCase{"DefaultValue", "@=\"default\"", false},
+                      LineCase{"KeyLine", "[HKEY_LOCAL_MACHINE\\Software]", false},
+                      LineCase{"Header", "REGEDIT4", false}, LineCase{"EmptyLine", "", false},
+                      LineCase{"LeadingBlank", " \"a\"=\"1\"", false}),
+    testing::NameOfCase());
 
 struct RegistryCase {
   const char* name;
@@ -84,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {"\"x\"=\"1\"", "\"y\"=\"2\""},
                      {"\"y\"=\"2\"", "\"x\"=\"1\""},
                      {"\"x\"=\"1\""}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::NameOfCase());
 
 }  // namespace
 }  // namespace ombrelix::detect

@@ -4,6 +4,7 @@
 
 #include "detect/comparison_fixture.h"
 #include "platform/error.h"
+#include "support/case_names.h"
 
 namespace ombrelix::detect {
 namespace {
@@ -67,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {"load=", "run= "}},
         SettingsCase{"EmptyLinesMatchEmptyLines", {"A", "", "B"}, {"A", "", "B"}, {}},
         SettingsCase{"EmptyLineNotInBaseline", {"A", "B"}, {"A", "", "B"}, {""}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::NameOfCase());
 
 TEST_F(SettingsComparisonTest, SystemIniNoticeStandsAtItsOwnColumn) {
   open_pair("sys_ini.tmp", {"new"}, "sys_ini.dir", {"old"});

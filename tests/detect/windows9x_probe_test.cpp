@@ -4,6 +4,7 @@
 
 #include "platform/error.h"
 #include "store/store_fixture.h"
+#include "support/case_names.h"
 
 namespace ombrelix::detect {
 namespace {
@@ -37,7 +38,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ProbeCase{"ShorterLine", {"Windows 9"}, false},
                       ProbeCase{"Linux", {"", "Linux 6.1", ""}, false},
                       ProbeCase{"Empty", {}, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::NameOfCase());
 
 }  // namespace
 }  // namespace ombrelix::detect

@@ -7,6 +7,7 @@
 #include "platform/error.h"
 #include "platform/error_of.h"
 #include "store/store_fixture.h"
+#include "support/case_names.h"
 
 namespace ombrelix::logs {
 namespace {
@@ -119,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{"EndOfReport",
                    [](platform::Services& s) { write_end_of_report(s, kWindowsLogs); },
                    {"end of report"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::NameOfCase());
 
 // The directory records go through fixed numbers while files 1 and 2 hold the listings. A
 // number that is taken shows which one a writer uses, and that the history log comes first.
@@ -166,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
                     9, 10},
         NumbersCase{"EndOfReport",
                     [](platform::Services& s) { write_end_of_report(s, kWindowsLogs); }, 3, 4}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::NameOfCase());
 
 }  // namespace
 }  // namespace ombrelix::logs

@@ -5,6 +5,7 @@
 #include "logs/scan_logs.h"
 #include "platform/error.h"
 #include "store/store_fixture.h"
+#include "support/case_names.h"
 
 namespace ombrelix::logs {
 namespace {
@@ -60,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"LeftoverSectionWithFindings",
                   {kHeader, "new\\changed ==>a=b", "end of report", kHeader, "end of report"},
                   false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::NameOfCase());
 
 TEST_F(NoChangeCheckTest, ReadsTwoLinesWithoutTestingTheEnd) {
   drive.write_store("w_inilog.tmp", {kHeader});

@@ -6,6 +6,7 @@
 #include "platform/error.h"
 #include "store/store_fixture.h"
 #include "store/store_paths.h"
+#include "support/case_names.h"
 
 namespace ombrelix::run {
 namespace {
@@ -228,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AbortCase{"SettingsCurrentCopy", "sys_ini.tmp", 53, 2},
                       // The export is taken and its header written before reg.txt is opened.
                       AbortCase{"RegistryBaseline", "reg.txt", 53, 6}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::NameOfCase());
 
 // A listing line laid out as the log example counts its columns: the 14-character size field
 // is seven blanks followed by the seven-character number.

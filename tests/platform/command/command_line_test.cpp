@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "support/case_names.h"
+
 namespace ombrelix::platform::command {
 namespace {
 
 using Kind = Redirection::Kind;
 
 struct ParseCase {
+  const char* name;
   const char* text;
   const char* word;
   std::vector<std::string> arguments;
@@ -30,31 +33,41 @@ TEST_P(ParseTest, TakesTheLineApart) {
 INSTANTIATE_TEST_SUITE_P(
     Lines, ParseTest,
     ::testing::Values(
-        ParseCase{"dir c:\\windows > c:\\windows\\ombrelix\\wincomp.dir",
+        ParseCase{"RedirectedToAFile",
+                  "dir c:\\windows > c:\\windows\\ombrelix\\wincomp.dir",
                   "DIR",
                   {"c:\\windows"},
                   Kind::file,
                   "c:\\windows\\ombrelix\\wincomp.dir"},
-        ParseCase{"copy c:\\windows\\win.ini c:\\windows\\ombrelix\\win_ini.tmp > nul",
+        ParseCase{"RedirectedToNul",
+                  "copy c:\\windows\\win.ini c:\\windows\\ombrelix\\win_ini.tmp > nul",
                   "COPY",
                   {"c:\\windows\\win.ini", "c:\\windows\\ombrelix\\win_ini.tmp"},
                   Kind::nul,
                   ""},
-        ParseCase{"ver>c:\\v.txt", "VER", {}, Kind::file, "c:\\v.txt"},
-        ParseCase{"  Ver  >  NUL:  ", "VER", {}, Kind::nul, ""},
-        ParseCase{"> c:\\out.txt dir c:\\", "DIR", {"c:\\"}, Kind::file, "c:\\out.txt"},
-        ParseCase{"dir/w", "DIR", {"/w"}, Kind::screen, ""},
-        ParseCase{"del \"c:\\Program Files\\a b.txt\"",
+        ParseCase{"NoBlanksAroundTheAngle", "ver>c:\\v.txt", "VER", {}, Kind::file, "c:\\v.txt"},
+        ParseCase{"BlanksAndNulWithColon", "  Ver  >  NUL:  ", "VER", {}, Kind::nul, ""},
+        ParseCase{"RedirectionFirst",
+                  "> c:\\out.txt dir c:\\",
+                  "DIR",
+                  {"c:\\"},
+                  Kind::file,
+                  "c:\\out.txt"},
+        ParseCase{"SwitchRightAfterTheWord", "dir/w", "DIR", {"/w"}, Kind::screen, ""},
+        ParseCase{"QuotedArgument",
+                  "del \"c:\\Program Files\\a b.txt\"",
                   "DEL",
                   {"c:\\Program Files\\a b.txt"},
                   Kind::screen,
                   ""},
-        ParseCase{"start /w c:\\windows\\regedit -e c:\\windows\\ombrelix\\reg.now",
+        ParseCase{"RegistryExport",
+                  "start /w c:\\windows\\regedit -e c:\\windows\\ombrelix\\reg.now",
                   "START",
                   {"/w", "c:\\windows\\regedit", "-e", "c:\\windows\\ombrelix\\reg.now"},
                   Kind::screen,
                   ""},
-        ParseCase{"", "", {}, Kind::screen, ""}));
+        ParseCase{"EmptyLine", "", "", {}, Kind::screen, ""}),
+    testing::NameOfCase());
 
 TEST(ParseTest, DoubleAngleAppends) {
   const CommandLine line = parse_command_line("ver >> c:\\v.txt");

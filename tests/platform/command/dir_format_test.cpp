@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/case_names.h"
+
 namespace ombrelix::platform::command {
 namespace {
 
@@ -51,7 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "..             <DIR>        06-15-96  3:22p .."},
         // Above 4 GiB, which FAT cannot hold: the size pushes the line to the right.
         LineCase{{"DISK.IMG", "disk.img", false, 123456789012, at(2001, 2, 3, 4, 5)},
-                 "DISK     IMG 123,456,789,012  02-03-01  4:05a disk.img"}));
+                 "DISK     IMG 123,456,789,012  02-03-01  4:05a disk.img"}),
+    [](const auto& info) { return testing::case_name(info.param.entry.long_name); });
 
 TEST(FooterTest, CountsEndInColumnTenAndBytesInColumn33) {
   EXPECT_EQ(files_footer(1, 37), "         1 file(s)             37 bytes");

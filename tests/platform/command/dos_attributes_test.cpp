@@ -4,10 +4,13 @@
 
 #include <string>
 
+#include "support/case_names.h"
+
 namespace ombrelix::platform::command {
 namespace {
 
 struct AttributeCase {
+  const char* name;
   std::string value;
   std::optional<std::uint32_t> bits;
 };
@@ -20,16 +23,21 @@ TEST_P(DosAttributeTextTest, ReadsTheHexText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, DosAttributeTextTest,
-    ::testing::Values(AttributeCase{"0x22", 0x22},                    // Wine: the text alone
-                      AttributeCase{std::string("0x27\0", 5), 0x27},  // text with its NUL
-                      AttributeCase{"0X6", 0x06},                     // upper-case X, one digit
+    ::testing::Values(AttributeCase{"WineText", "0x22", 0x22},  // the text alone
+                      AttributeCase{"TextWithItsNul", std::string("0x27\0", 5), 0x27},
+                      AttributeCase{"UpperCaseXOneDigit", "0X6", 0x06},
                       // Samba's binary form: the text, its NUL, then version and the bits again.
-                      AttributeCase{std::string("0x20\0\x03\x00\x00\x00\x20\x00\x00\x00", 13),
+                      AttributeCase{"SambaBinaryForm",
+                                    std::string("0x20\0\x03\x00\x00\x00\x20\x00\x00\x00", 13),
                                     0x20},
-                      AttributeCase{std::string("\0\x05\x00\x01\x00\x00\x00", 7), std::nullopt},
-                      AttributeCase{"0x", std::nullopt}, AttributeCase{"22", std::nullopt},
-                      AttributeCase{"0x2g", std::nullopt},
-                      AttributeCase{"0x123456789", std::nullopt}, AttributeCase{"", std::nullopt}));
+                      AttributeCase{"BinaryWithoutText",
+                                    std::string("\0\x05\x00\x01\x00\x00\x00", 7), std::nullopt},
+                      AttributeCase{"PrefixAlone", "0x", std::nullopt},
+                      AttributeCase{"NoPrefix", "22", std::nullopt},
+                      AttributeCase{"NotHex", "0x2g", std::nullopt},
+                      AttributeCase{"MoreThan32Bits", "0x123456789", std::nullopt},
+                      AttributeCase{"Empty", "", std::nullopt}),
+    testing::NameOfCase());
 
 TEST(HiddenFromDirTest, HiddenOrSystemBitHides) {
   EXPECT_TRUE(hidden_from_dir(0x02));

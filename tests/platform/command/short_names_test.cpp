@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/case_names.h"
+
 namespace ombrelix::platform::command {
 namespace {
 
@@ -35,7 +37,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ShortNameCase{"\xE2\x82\xAC"
                                     "uro.txt",
                                     "_URO~1.TXT"},  // euro sign: lossy
-                      ShortNameCase{"name.", "NAME~1"}));
+                      ShortNameCase{"name.", "NAME~1"}),
+    [](const auto& info) { return testing::case_name(info.param.long_name); });
 
 TEST(ShortNamesTest, CollisionsTakeTheLowestFreeTailInLongNameOrder) {
   const std::vector<std::string> names = {"Long Name 3.txt", "Long Name 1.txt", "LONGNA~1.TXT",
