@@ -4,12 +4,16 @@
 #include <cstdlib>
 #include <exception>
 #include <iostream>
+#include <optional>
+#include <string_view>
+#include <vector>
 
 #include "platform/command/interpreter.h"
 #include "platform/drive.h"
 #include "platform/error.h"
 #include "platform/services.h"
 #include "platform/terminal/terminal_device.h"
+#include "run/program_arguments.h"
 #include "run/run_sequence.h"
 #include "run/uncaught_error.h"
 
@@ -19,7 +23,7 @@ namespace platform = ombrelix::platform;
 namespace terminal = ombrelix::platform::terminal;
 
 constexpr int kCannotStart = 2;
-constexpr int kFailed = 1;
+constexpr int kFailed = 2;
 
 void restore_at_exit() {
   terminal::restore_terminal_now();
@@ -62,9 +66,36 @@ int run(platform::Drive& drive) {
   return 0;
 }
 
+// --help and --version answer and end; any other argument is refused before anything is
+// drawn or a drive is looked at.
+std::optional<int> answer_arguments(int argc, char** argv) {
+  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+  switch (ombrelix::run::program_request(arguments)) {
+    case ombrelix::run::ProgramRequest::kRun:
+      return std::nullopt;
+    case ombrelix::run::ProgramRequest::kHelp:
+      std::cout << ombrelix::run::usage_text() << std::flush;
+      return 0;
+    case ombrelix::run::ProgramRequest::kVersion:
+      std::cout << ombrelix::run::version_text() << std::flush;
+      return 0;
+    case ombrelix::run::ProgramRequest::kRefused:
+      break;
+  }
+  if (arguments.size() == 1) {
+    std::cerr << "ombrelix: unknown argument: " << arguments.front() << "\n\n";
+  } else {
+    std::cerr << "ombrelix: takes at most one argument, not " << arguments.size() << "\n\n";
+  }
+  std::cerr << ombrelix::run::usage_text();
+  return kCannotStart;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (const std::optional<int> answered = answer_arguments(argc, argv))
+    return *answered;
   if (!terminal::standard_streams_are_terminals()) {
     std::cerr << "ombrelix: standard input and standard output must be a terminal\n";
     return kCannotStart;

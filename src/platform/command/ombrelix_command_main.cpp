@@ -6,38 +6,36 @@
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "platform/command/command_line.h"
+#include "platform/command/command_arguments.h"
 #include "platform/command/interpreter.h"
 #include "platform/drive.h"
 
 namespace {
 
 using ombrelix::platform::Drive;
+namespace command = ombrelix::platform::command;
 
 // The longest command line run command passes on; COMMAND.COM has no room for more.
 constexpr std::size_t kLongestCommandLine = 124;
 constexpr int kCannotStart = 2;
 constexpr int kLineTooLong = 1;
 
-// The words after /C, joined again with single blanks: like COMMAND.COM, the rest of the line
-// is the command line, so `/C "dir c:\windows"` and `/C dir c:\windows` run the same.
-std::string command_line_from(int argc, char** argv, int first) {
-  std::string line;
-  for (int i = first; i < argc; ++i) {
-    if (!line.empty())
-      line += ' ';
-    line += argv[i];
-  }
-  return line;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2 || ombrelix::platform::command::upper_case(argv[1]) != "/C") {
-    std::cerr << "usage: ombrelix-command /C <command line>\n";
-    return kCannotStart;
+  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+  const command::CommandArguments parsed = command::parse_command_arguments(arguments);
+  switch (parsed.request) {
+    case command::CommandArguments::Request::kHelp:
+      std::cout << command::command_usage_text() << std::flush;
+      return 0;
+    case command::CommandArguments::Request::kRefused:
+      std::cerr << command::command_usage_text();
+      return kCannotStart;
+    case command::CommandArguments::Request::kRun:
+      break;
   }
   const Drive drive = Drive::from_environment();
   if (!drive.has_windows_folder()) {
@@ -45,13 +43,13 @@ int main(int argc, char** argv) {
               << "); set " << Drive::kEnvironmentVariable << " to the folder that holds it\n";
     return kCannotStart;
   }
-  const std::string line = command_line_from(argc, argv, 2);
+  const std::string& line = parsed.command_line;
   if (line.size() > kLongestCommandLine) {
     std::cerr << "ombrelix-command: the command line is longer than " << kLongestCommandLine
               << " characters\n";
     return kLineTooLong;
   }
-  ombrelix::platform::command::Interpreter interpreter(drive);
+  command::Interpreter interpreter(drive);
   interpreter.run(line, [](std::string_view text) {
     std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
     std::cout << "\r\n";

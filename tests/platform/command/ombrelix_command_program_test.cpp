@@ -62,5 +62,42 @@ TEST(OmbrelixCommandProgramTest, RefusesALineLongerThan124Characters) {
             0);
 }
 
+struct ArgumentCase {
+  std::string name;
+  std::string arguments;
+  int status;
+};
+
+class OmbrelixCommandArgumentsTest : public ::testing::TestWithParam<ArgumentCase> {};
+
+// Help goes to standard output with status 0; anything else that is not /C and a command line
+// gets the usage on standard error and status 2. Neither needs a drive: the folder given has
+// no WINDOWS folder, and nothing is created in it.
+TEST_P(OmbrelixCommandArgumentsTest, AnswersOrRefusesWithoutADrive) {
+  TempFolder temp;
+  const ArgumentCase& c = GetParam();
+  const ProgramRun run = run_program(temp, (temp / "C").string(), c.arguments);
+  EXPECT_EQ(run.status, c.status);
+  const std::string& usage = c.status == 0 ? run.out : run.err;
+  EXPECT_EQ(usage.rfind("Usage: ombrelix-command /C <command line>\n", 0), 0u) << usage;
+  EXPECT_NE(usage.find("OMBRELIX_DRIVE_C"), std::string::npos);
+  EXPECT_NE(usage.find("ombrelix-command(1)"), std::string::npos);
+  EXPECT_EQ((c.status == 0 ? run.err : run.out), "");
+  EXPECT_FALSE(std::filesystem::exists(temp / "C"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Arguments, OmbrelixCommandArgumentsTest,
+                         ::testing::Values(ArgumentCase{"SlashQuestionMark", "'/?'", 0},
+                                           ArgumentCase{"DashDashHelp", "--help", 0},
+                                           ArgumentCase{"Nothing", "", 2},
+                                           ArgumentCase{"SlashCAlone", "/C", 2},
+                                           ArgumentCase{"HelpInCapitals", "--HELP", 2},
+                                           ArgumentCase{"HelpWithMore", "'/?' /C", 2},
+                                           ArgumentCase{"UnknownSwitch", "/K ver", 2},
+                                           ArgumentCase{"BareCommand", "ver", 2}),
+                         [](const ::testing::TestParamInfo<ArgumentCase>& info) {
+                           return info.param.name;
+                         });
+
 }  // namespace
 }  // namespace ombrelix::platform::command

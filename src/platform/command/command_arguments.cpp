@@ -1,0 +1,53 @@
+#include "platform/command/command_arguments.h"
+
+#include "platform/command/command_line.h"
+
+namespace ombrelix::platform::command {
+namespace {
+
+constexpr std::string_view kUsage =
+    "Usage: ombrelix-command /C <command line>\n"
+    "       ombrelix-command /? | --help\n"
+    "\n"
+    "Runs one command line through the monitor's own command interpreter on drive C:, the\n"
+    "way COMMAND.COM /C would: dir, copy, md, del, rename, ver and\n"
+    "start /w c:\\windows\\regedit -e FILE, with > and >> redirection. What the command\n"
+    "shows goes to standard output with DOS line ends.\n"
+    "\n"
+    "Drive C: is the folder named by OMBRELIX_DRIVE_C; when that is not set, the current\n"
+    "folder. It must hold a WINDOWS folder.\n"
+    "\n"
+    "Exit status: 0 the command line was run, 1 it is longer than 124 characters, 2 a bad\n"
+    "argument or no drive C:.\n"
+    "\n"
+    "See ombrelix-command(1).\n";
+
+}  // namespace
+
+CommandArguments parse_command_arguments(std::span<const std::string_view> arguments) {
+  CommandArguments parsed;
+  if (arguments.empty())
+    return parsed;
+  const std::string first = upper_case(arguments.front());
+  if (arguments.size() == 1 && (first == "/?" || arguments.front() == "--help")) {
+    parsed.request = CommandArguments::Request::kHelp;
+    return parsed;
+  }
+  // Like COMMAND.COM, the rest of the line is the command line, so `/C "dir c:\windows"` and
+  // `/C dir c:\windows` run the same.
+  if (first != "/C" || arguments.size() < 2)
+    return parsed;
+  parsed.request = CommandArguments::Request::kRun;
+  for (const std::string_view word : arguments.subspan(1)) {
+    if (!parsed.command_line.empty())
+      parsed.command_line += ' ';
+    parsed.command_line += word;
+  }
+  return parsed;
+}
+
+std::string_view command_usage_text() {
+  return kUsage;
+}
+
+}  // namespace ombrelix::platform::command

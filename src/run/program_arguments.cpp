@@ -1,0 +1,52 @@
+#include "run/program_arguments.h"
+
+namespace ombrelix::run {
+namespace {
+
+constexpr std::string_view kUsage =
+    "Usage: ombrelix\n"
+    "       ombrelix --help | --version\n"
+    "\n"
+    "Change monitor for a Windows 95 or 98 installation: shows on an 80 x 25 screen what\n"
+    "changed in win.ini, system.ini, the listings of C:\\WINDOWS and C:\\WINDOWS\\SYSTEM and\n"
+    "the registry since the run before. The first run shows a disclaimer and takes the\n"
+    "first snapshots; every later run compares with the state the run before left.\n"
+    "\n"
+    "Drive C: is the folder named by OMBRELIX_DRIVE_C; when that is not set, the current\n"
+    "folder, if it holds a WINDOWS folder. Snapshots and logs are kept in the store folder\n"
+    "C:\\WINDOWS\\OMBRELIX, on the host WINDOWS/ombrelix inside drive C: (the Windows\n"
+    "folder in its own spelling); remove that folder to start over.\n"
+    "\n"
+    "  --help     show this text and end\n"
+    "  --version  show the version and end\n"
+    "\n"
+    "Exit status: 0 the run ended, 2 trouble: a bad argument, no terminal, no drive C:.\n"
+    "\n"
+    "See ombrelix(1).\n";
+
+constexpr std::string_view kVersion = "ombrelix " OMBRELIX_VERSION "\n";
+
+}  // namespace
+
+ProgramRequest program_request(std::span<const std::string_view> arguments) {
+  if (arguments.empty())
+    return ProgramRequest::kRun;
+  if (arguments.size() > 1)
+    return ProgramRequest::kRefused;
+  const std::string_view argument = arguments.front();
+  if (argument == "--help")
+    return ProgramRequest::kHelp;
+  if (argument == "--version")
+    return ProgramRequest::kVersion;
+  return ProgramRequest::kRefused;
+}
+
+std::string_view usage_text() {
+  return kUsage;
+}
+
+std::string_view version_text() {
+  return kVersion;
+}
+
+}  // namespace ombrelix::run

@@ -1,0 +1,87 @@
+// The monitor's command line, through the real program: answers and refusals come before any
+// drive is looked at or anything is drawn.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/temp_folder.h"
+
+namespace ombrelix::run {
+namespace {
+
+using platform::TempFolder;
+
+struct ProgramRun {
+  std::string out;
+  std::string err;
+  int status = -1;
+};
+
+// Runs build/ombrelix in `folder` with OMBRELIX_DRIVE_C unset, so the folder itself would be
+// drive C:, and standard input from /dev/null.
+ProgramRun run_monitor(const TempFolder& temp, const std::filesystem::path& folder,
+                       const std::string& arguments) {
+  const std::string line = "cd '" + folder.string() +
+                           "' && env -u OMBRELIX_DRIVE_C '" OMBRELIX_BINARY_DIR "/ombrelix' " +
+                           arguments + " </dev/null >'" + (temp / "out").string() + "' 2>'" +
+                           (temp / "err").string() + "'";
+  const int status = std::system(line.c_str());
+  return {temp.read("out"), temp.read("err"), WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}
+
+struct ArgumentCase {
+  std::string name;
+  std::string arguments;
+  int status;
+  std::string shown;  // what standard output (status 0) or standard error begins with
+};
+
+class ProgramArgumentsTest : public ::testing::TestWithParam<ArgumentCase> {};
+
+// Run in a folder that holds a WINDOWS folder, where a start without arguments would begin a
+// first run: nothing of the drive changes, and no terminal control sequence is written.
+TEST_P(ProgramArgumentsTest, AnswersOrRefusesWithoutTouchingTheDrive) {
+  const ArgumentCase& c = GetParam();
+  TempFolder temp;
+  const std::filesystem::path drive = temp / "drive";
+  std::filesystem::create_directories(drive / "WINDOWS");
+  const ProgramRun run = run_monitor(temp, drive, c.arguments);
+  EXPECT_EQ(run.status, c.status);
+  const std::string& shown = c.status == 0 ? run.out : run.err;
+  EXPECT_EQ(shown.rfind(c.shown, 0), 0u) << shown;
+  EXPECT_EQ((c.status == 0 ? run.err : run.out), "");
+  EXPECT_EQ(run.out.find('\x1b'), std::string::npos);
+  EXPECT_EQ(run.err.find('\x1b'), std::string::npos);
+  EXPECT_TRUE(std::filesystem::is_empty(drive / "WINDOWS"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, ProgramArgumentsTest,
+    ::testing::Values(ArgumentCase{"Help", "--help", 0, "Usage: ombrelix"},
+                      ArgumentCase{"Version", "--version", 0, "ombrelix " OMBRELIX_VERSION "\n"},
+                      ArgumentCase{"UnknownSwitch", "--frobnicate", 2,
+                                   "ombrelix: unknown argument: --frobnicate"},
+                      ArgumentCase{"ShortHelp", "-h", 2, "ombrelix: unknown argument: -h"},
+                      ArgumentCase{"DosHelp", "'/?'", 2, "ombrelix: unknown argument: /?"},
+                      ArgumentCase{"EmptyArgument", "''", 2, "ombrelix: unknown argument: \n"},
+                      ArgumentCase{"HelpTwice", "--help --help", 2,
+                                   "ombrelix: takes at most one argument, not 2"},
+                      ArgumentCase{"AFolder", "WINDOWS", 2, "ombrelix: unknown argument: WINDOWS"}),
+    [](const ::testing::TestParamInfo<ArgumentCase>& info) { return info.param.name; });
+
+TEST(ProgramUsageTest, NamesTheDriveTheStoreFolderTheExitStatusesAndTheManual) {
+  TempFolder temp;
+  const ProgramRun help = run_monitor(temp, temp.path(), "--help");
+  for (const char* part : {"OMBRELIX_DRIVE_C", "current", "C:\\WINDOWS\\OMBRELIX",
+                           "WINDOWS/ombrelix", "Exit status", "ombrelix(1)", "--version"}) {
+    EXPECT_NE(help.out.find(part), std::string::npos) << part << "\n" << help.out;
+  }
+  const ProgramRun refused = run_monitor(temp, temp.path(), "--nonsense");
+  EXPECT_NE(refused.err.find(help.out), std::string::npos) << "the usage follows the refusal";
+}
+
+}  // namespace
+}  // namespace ombrelix::run
