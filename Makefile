@@ -6,9 +6,10 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Debian packages the build and the tests need.
 BUILD_PACKAGES := g++ cmake make pkg-config
 TEST_PACKAGES := googletest libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev \
-  libcreg-dev libbfio-dev libparse-win32registry-perl tmux perl
+  libcreg-dev libbfio-dev libparse-win32registry-perl tmux perl \
+  dosfstools mtools user-mode-linux groff-base
 
-.PHONY: all build test demo install deps-build deps-test configure clean
+.PHONY: all build test demo install install-built uninstall deps-build deps-test configure clean
 
 all: build
 
@@ -36,9 +37,24 @@ test: deps-test configure
 demo: build
 	@tools/run_demo.sh $(BUILD_DIR)
 
+# The programs, stripped, and their manual pages.
+INSTALLED_PROGRAMS := ombrelix ombrelix-command
+MANUAL_PAGES := man/ombrelix.1 man/ombrelix-command.1
+BIN_DIR = $(DESTDIR)$(PREFIX)/bin
+MAN1_DIR = $(DESTDIR)$(PREFIX)/share/man/man1
+
 install: build
-	install -d $(DESTDIR)$(PREFIX)/bin
-	install -m 755 $(BUILD_DIR)/ombrelix $(BUILD_DIR)/ombrelix-command $(DESTDIR)$(PREFIX)/bin/
+	@$(MAKE) --no-print-directory install-built
+
+# Installs what BUILD_DIR already holds, without building.
+install-built:
+	install -d $(BIN_DIR) $(MAN1_DIR)
+	install -s -m 755 $(addprefix $(BUILD_DIR)/,$(INSTALLED_PROGRAMS)) $(BIN_DIR)/
+	install -m 644 $(MANUAL_PAGES) $(MAN1_DIR)/
+
+uninstall:
+	rm -f $(addprefix $(BIN_DIR)/,$(INSTALLED_PROGRAMS))
+	rm -f $(addprefix $(MAN1_DIR)/,$(notdir $(MANUAL_PAGES)))
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -1,0 +1,98 @@
+// `make install` and `make uninstall` into a staging folder, and the manual pages as the
+// formatter reads them.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "platform/temp_folder.h"
+
+namespace ombrelix::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs a shell command line; its standard output and standard error together.
+std::string output_of(const std::string& command, int& status) {
+  std::string output;
+  if (FILE* pipe = ::popen((command + " 2>&1").c_str(), "r")) {
+    char chunk[4096];
+    for (std::size_t count; (count = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;)
+      output.append(chunk, count);
+    status = ::pclose(pipe);
+  } else {
+    status = -1;
+  }
+  return output;
+}
+
+std::string make_command(const fs::path& staging, const std::string& targets) {
+  return std::string("make --no-print-directory -C '") + OMBRELIX_SOURCE_DIR + "' BUILD_DIR='" +
+         OMBRELIX_BINARY_DIR + "' DESTDIR='" + staging.string() + "' PREFIX=/usr " + targets;
+}
+
+std::string contents_of(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool tool_exists(const std::string& name) {
+  int status = 0;
+  output_of("command -v " + name, status);
+  return status == 0;
+}
+
+const char* const kPrograms[] = {"ombrelix", "ombrelix-command"};
+const char* const kManualPages[] = {"ombrelix.1", "ombrelix-command.1"};
+
+TEST(InstallTest, InstallsStrippedProgramsAndManualPagesAndUninstallRemovesThem) {
+  platform::TempFolder staging;
+  int status = 0;
+  const std::string installing = output_of(make_command(staging.path(), "install-built"), status);
+  ASSERT_EQ(status, 0) << installing;
+
+  for (const char* program : kPrograms) {
+    const fs::path installed = staging / "usr/bin" / program;
+    ASSERT_TRUE(fs::exists(installed)) << installed;
+    EXPECT_TRUE((fs::status(installed).permissions() & fs::perms::others_exec) != fs::perms::none);
+    const std::string bytes = contents_of(installed);
+    EXPECT_EQ(bytes.find(".debug_info"), std::string::npos) << program << " keeps debug data";
+    EXPECT_EQ(bytes.find(".symtab"), std::string::npos) << program << " keeps its symbols";
+    EXPECT_LT(fs::file_size(installed), fs::file_size(fs::path(OMBRELIX_BINARY_DIR) / program));
+  }
+  for (const char* page : kManualPages) {
+    const fs::path installed = staging / "usr/share/man/man1" / page;
+    ASSERT_TRUE(fs::exists(installed)) << installed;
+    EXPECT_EQ(contents_of(installed), contents_of(fs::path(OMBRELIX_SOURCE_DIR) / "man" / page));
+  }
+
+  const std::string removing = output_of(make_command(staging.path(), "uninstall"), status);
+  ASSERT_EQ(status, 0) << removing;
+  for (const char* program : kPrograms)
+    EXPECT_FALSE(fs::exists(staging / "usr/bin" / program));
+  for (const char* page : kManualPages)
+    EXPECT_FALSE(fs::exists(staging / "usr/share/man/man1" / page));
+}
+
+TEST(InstallTest, ManualPagesFormatWithoutWarnings) {
+  if (!tool_exists("groff"))
+    GTEST_SKIP() << "groff is not installed (Debian package groff-base)";
+  for (const char* page : kManualPages) {
+    const fs::path source = fs::path(OMBRELIX_SOURCE_DIR) / "man" / page;
+    int status = 0;
+    const std::string warnings = output_of("groff -man -ww -z '" + source.string() + "'", status);
+    EXPECT_EQ(status, 0) << page;
+    EXPECT_EQ(warnings, "") << page;
+    const std::string text =
+        output_of("MANWIDTH=80 man --warnings -l '" + source.string() + "' </dev/null", status);
+    EXPECT_EQ(status, 0) << page;
+    EXPECT_NE(text.find("EXIT STATUS"), std::string::npos) << text;
+  }
+}
+
+}  // namespace
+}  // namespace ombrelix::testing
