@@ -9,8 +9,8 @@
 #include "detect/directory_comparison.h"
 #include "detect/stepwise_search.h"
 #include "platform/services.h"
-#include "platform/test_device.h"
 #include "run/run_state.h"
+#include "support/test_device.h"
 
 namespace ombrelix::detect {
 namespace {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/number_form.h"
 #include "platform/screen_model.h"
 
 namespace ombrelix::platform {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/screen_model.h"
+#include "platform/number_form.h"
 
 namespace ombrelix::platform {
 namespace {

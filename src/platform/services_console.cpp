@@ -2,6 +2,7 @@
 #include <new>
 
 #include "platform/error.h"
+#include "platform/number_form.h"
 #include "platform/services.h"
 
 namespace ombrelix::platform {

@@ -6,9 +6,9 @@
 #include <string>
 #include <utility>
 
-#include "console/screen_check.h"
-#include "console/screen_test.h"
 #include "platform/key.h"
+#include "support/screen_check.h"
+#include "support/screen_test.h"
 
 namespace ombrelix::testing {
 namespace {

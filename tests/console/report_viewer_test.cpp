@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "console/screen_check.h"
-#include "console/screen_test.h"
 #include "platform/error.h"
+#include "support/screen_check.h"
+#include "support/screen_test.h"
 
 namespace ombrelix::testing {
 namespace {

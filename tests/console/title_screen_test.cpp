@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "console/screen_check.h"
-#include "console/screen_test.h"
+#include "support/screen_check.h"
+#include "support/screen_test.h"
 
 namespace ombrelix::testing {
 namespace {

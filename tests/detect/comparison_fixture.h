@@ -6,7 +6,7 @@
 
 #include "detect/baseline_search.h"
 #include "detect/stepwise_search.h"
-#include "store/store_fixture.h"
+#include "support/store_fixture.h"
 
 namespace ombrelix::detect {
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "detect/comparison_fixture.h"
-#include "detect/listing_fixture.h"
 #include "support/case_names.h"
+#include "support/listing_fixture.h"
 
 namespace ombrelix::detect {
 namespace {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/error.h"
-#include "store/store_fixture.h"
 #include "support/case_names.h"
+#include "support/store_fixture.h"
 
 namespace ombrelix::detect {
 namespace {

@@ -5,9 +5,9 @@
 #include <functional>
 
 #include "platform/error.h"
-#include "platform/error_of.h"
-#include "store/store_fixture.h"
 #include "support/case_names.h"
+#include "support/error_of.h"
+#include "support/store_fixture.h"
 
 namespace ombrelix::logs {
 namespace {

@@ -4,8 +4,8 @@
 
 #include "logs/scan_logs.h"
 #include "platform/error.h"
-#include "store/store_fixture.h"
 #include "support/case_names.h"
+#include "support/store_fixture.h"
 
 namespace ombrelix::logs {
 namespace {

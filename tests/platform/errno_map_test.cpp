@@ -5,7 +5,7 @@
 #include <cerrno>
 
 #include "platform/error.h"
-#include "platform/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace ombrelix::platform {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/screen_model.h"
+#include "platform/number_form.h"
 
 namespace ombrelix::platform {
 namespace {

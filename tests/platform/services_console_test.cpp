@@ -6,27 +6,13 @@
 #include <vector>
 
 #include "platform/error.h"
-#include "platform/error_of.h"
 #include "platform/services.h"
-#include "platform/test_device.h"
+#include "support/error_of.h"
+#include "support/recording_runner.h"
+#include "support/test_device.h"
 
 namespace ombrelix::platform {
 namespace {
-
-class FakeCommandRunner : public CommandRunner {
- public:
-  void run(std::string_view command_line, const LineSink& screen) override {
-    command_lines.emplace_back(command_line);
-    if (out_of_memory)
-      throw std::bad_alloc();
-    for (const auto& line : output)
-      screen(line);
-  }
-
-  std::vector<std::string> command_lines;
-  std::vector<std::string> output;
-  bool out_of_memory = false;
-};
 
 class ServicesConsoleTest : public ::testing::Test {
  protected:
@@ -42,7 +28,7 @@ class ServicesConsoleTest : public ::testing::Test {
 
   TestDevice device_;
   Drive drive_{"/nonexistent-drive-c"};
-  FakeCommandRunner runner_;
+  testing::RecordingRunner runner_;
   Services services_{device_, drive_, runner_};
 };
 
@@ -128,7 +114,7 @@ TEST(ServicesClockTest, DateAndTimeTextsRoundToTheNearestSecond) {
   for (const auto& c : cases) {
     TestDevice device(c.clock);
     Drive drive{"/nonexistent-drive-c"};
-    FakeCommandRunner runner;
+    testing::RecordingRunner runner;
     Services services{device, drive, runner};
     EXPECT_EQ(services.date_text(), c.date) << c.time;
     EXPECT_EQ(services.time_text(), c.time) << c.date;
@@ -155,10 +141,10 @@ TEST_F(ServicesConsoleTest, EverythingThatWaitsOrRunsShowsTheScreenFirst) {
 TEST_F(ServicesConsoleTest, CommandLineLongerThan124CharactersIsRefused) {
   const std::string longest(124, 'x');
   services_.run_command(longest);
-  EXPECT_EQ(runner_.command_lines, std::vector<std::string>{longest});
+  EXPECT_EQ(runner_.lines, std::vector<std::string>{longest});
 
   EXPECT_EQ(error_of([&] { services_.run_command(std::string(125, 'x')); }), kIllegalFunctionCall);
-  EXPECT_EQ(runner_.command_lines.size(), 1u);
+  EXPECT_EQ(runner_.lines.size(), 1u);
 }
 
 TEST_F(ServicesConsoleTest, CommandOutputIsPrintedAtTheCursor) {
@@ -172,7 +158,7 @@ TEST_F(ServicesConsoleTest, CommandOutputIsPrintedAtTheCursor) {
 }
 
 TEST_F(ServicesConsoleTest, LackOfMemoryForTheInterpreterRaises7) {
-  runner_.out_of_memory = true;
+  runner_.before_each = [](std::string_view) { throw std::bad_alloc(); };
   EXPECT_EQ(error_of([&] { services_.run_command("ver > nul"); }), kOutOfMemory);
 }
 

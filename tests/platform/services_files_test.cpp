@@ -3,18 +3,14 @@
 #include <functional>
 
 #include "platform/error.h"
-#include "platform/error_of.h"
 #include "platform/services.h"
-#include "platform/temp_folder.h"
-#include "platform/test_device.h"
+#include "support/error_of.h"
+#include "support/recording_runner.h"
+#include "support/temp_folder.h"
+#include "support/test_device.h"
 
 namespace ombrelix::platform {
 namespace {
-
-class NoCommands : public CommandRunner {
- public:
-  void run(std::string_view, const LineSink&) override {}
-};
 
 class ServicesFilesTest : public ::testing::Test {
  protected:
@@ -26,7 +22,7 @@ class ServicesFilesTest : public ::testing::Test {
   TempFolder folder_;
   TestDevice device_;
   Drive drive_;
-  NoCommands runner_;
+  testing::RecordingRunner runner_;
   Services services_;
 };
 

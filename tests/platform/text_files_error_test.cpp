@@ -9,9 +9,9 @@
 #include <string>
 
 #include "platform/error.h"
-#include "platform/error_of.h"
-#include "platform/temp_folder.h"
 #include "platform/text_files.h"
+#include "support/error_of.h"
+#include "support/temp_folder.h"
 
 namespace ombrelix::platform {
 namespace {

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "platform/error.h"
-#include "platform/temp_folder.h"
 #include "platform/text_files.h"
+#include "support/temp_folder.h"
 
 namespace ombrelix::platform {
 namespace {

@@ -14,8 +14,8 @@
 #include "creg/hive_writer.h"
 #include "platform/command/interpreter.h"
 #include "run/run_sequence.h"
-#include "store/store_fixture.h"
 #include "store/store_paths.h"
+#include "support/store_fixture.h"
 
 namespace ombrelix::run {
 namespace {

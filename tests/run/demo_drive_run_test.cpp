@@ -8,10 +8,10 @@
 #include <sstream>
 #include <string>
 
-#include "console/screen_check.h"
 #include "demo_drive/demo_drive.h"
-#include "run/program_start.h"
-#include "store/temporary_drive.h"
+#include "support/program_start.h"
+#include "support/screen_check.h"
+#include "support/temporary_drive.h"
 
 namespace ombrelix::testing {
 namespace {

@@ -3,12 +3,12 @@
 #include <string>
 
 #include "platform/error.h"
-#include "platform/terminal/pty_pair.h"
 #include "platform/terminal/terminal_device.h"
-#include "platform/terminal/vterm_screen.h"
 #include "run/error_trap.h"
-#include "store/recording_runner.h"
-#include "store/temporary_drive.h"
+#include "support/pty_pair.h"
+#include "support/recording_runner.h"
+#include "support/temporary_drive.h"
+#include "support/vterm_screen.h"
 
 namespace ombrelix::testing {
 namespace {

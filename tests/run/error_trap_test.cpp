@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "console/screen_check.h"
-#include "console/screen_test.h"
 #include "platform/error.h"
 #include "platform/key.h"
+#include "support/screen_check.h"
+#include "support/screen_test.h"
 
 namespace ombrelix::testing {
 namespace {

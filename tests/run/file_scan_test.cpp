@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/error.h"
-#include "store/store_fixture.h"
+#include "support/store_fixture.h"
 
 namespace ombrelix::run {
 namespace {

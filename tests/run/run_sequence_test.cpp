@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "detect/listing_fixture.h"
 #include "platform/error.h"
-#include "store/store_fixture.h"
 #include "store/store_paths.h"
 #include "support/case_names.h"
+#include "support/listing_fixture.h"
+#include "support/store_fixture.h"
 
 namespace ombrelix::run {
 namespace {

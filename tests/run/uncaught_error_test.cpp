@@ -3,17 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/error.h"
-#include "platform/test_device.h"
+#include "support/recording_runner.h"
+#include "support/test_device.h"
 
 namespace ombrelix::run {
 namespace {
 
 using platform::kScreenColumns;
-
-class NoCommands : public platform::CommandRunner {
- public:
-  void run(std::string_view, const platform::LineSink&) override {}
-};
 
 std::string row_text(const platform::ScreenModel& screen, int row, int length) {
   std::string text;
@@ -39,7 +35,7 @@ TEST(UncaughtErrorTest, TheTextStartsANewLineUnlessTheCursorIsInColumn1) {
   for (const auto& c : cases) {
     platform::TestDevice device;
     platform::Drive drive("/nonexistent");
-    NoCommands runner;
+    testing::RecordingRunner runner;
     platform::Services services(device, drive, runner);
     services.move_cursor(c.row, c.column);
     services.print(c.before, false);

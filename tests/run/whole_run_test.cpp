@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "console/screen_check.h"
-#include "console/screen_recording_device.h"
 #include "platform/key.h"
 #include "run/run_sequence.h"
 #include "run/scripted_interpreter.h"
-#include "store/crlf_files.h"
-#include "store/temporary_drive.h"
+#include "support/crlf_files.h"
+#include "support/screen_check.h"
+#include "support/screen_recording_device.h"
+#include "support/temporary_drive.h"
 
 namespace ombrelix::testing {
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "demo_drive/demo_drive.h"
-#include "run/program_start.h"
-#include "store/crlf_files.h"
-#include "store/temporary_drive.h"
+#include "support/crlf_files.h"
+#include "support/program_start.h"
+#include "support/temporary_drive.h"
 
 namespace ombrelix::testing {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "platform/command/interpreter.h"
 #include "platform/drive.h"
-#include "platform/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace ombrelix::platform::command {
 

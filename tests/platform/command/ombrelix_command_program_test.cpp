@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace ombrelix::platform::command {
 namespace {

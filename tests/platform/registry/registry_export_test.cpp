@@ -7,7 +7,7 @@
 
 #include "creg/hive_key.h"
 #include "creg/hive_writer.h"
-#include "platform/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace ombrelix::platform::registry {
 namespace {

@@ -12,7 +12,7 @@
 #include "platform/registry/hive_image.h"
 #include "platform/registry/hive_lines.h"
 #include "platform/registry/parse_win32registry_view.h"
-#include "platform/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace ombrelix::platform::registry {
 namespace {

@@ -9,8 +9,8 @@
 #include <csignal>
 #include <filesystem>
 
-#include "platform/temp_folder.h"
-#include "program_in_pty.h"
+#include "support/program_in_pty.h"
+#include "support/temp_folder.h"
 
 extern char** environ;
 

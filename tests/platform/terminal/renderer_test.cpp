@@ -4,8 +4,8 @@
 
 #include <random>
 
-#include "model_drawing.h"
-#include "vterm_screen.h"
+#include "support/model_drawing.h"
+#include "support/vterm_screen.h"
 
 namespace ombrelix::platform::terminal {
 namespace {

@@ -6,9 +6,9 @@
 #include <csignal>
 #include <thread>
 
-#include "pty_pair.h"
-#include "model_drawing.h"
-#include "vterm_screen.h"
+#include "support/model_drawing.h"
+#include "support/pty_pair.h"
+#include "support/vterm_screen.h"
 
 namespace ombrelix::platform::terminal {
 namespace {

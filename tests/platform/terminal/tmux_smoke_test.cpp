@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/temp_folder.h"
-#include "program_in_pty.h"
+#include "support/program_in_pty.h"
+#include "support/temp_folder.h"
 
 namespace ombrelix::platform::terminal {
 namespace {

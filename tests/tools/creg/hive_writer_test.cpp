@@ -8,7 +8,7 @@
 #include "creg/hive_key.h"
 #include "creg/hive_text.h"
 #include "creg/libcreg_export.h"
-#include "platform/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace ombrelix::tools::creg {
 namespace {

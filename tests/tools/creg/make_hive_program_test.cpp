@@ -5,7 +5,7 @@
 #include <string>
 
 #include "creg/libcreg_export.h"
-#include "platform/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace ombrelix::tools::creg {
 namespace {

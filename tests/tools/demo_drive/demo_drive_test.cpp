@@ -10,7 +10,7 @@
 #include "platform/command/interpreter.h"
 #include "platform/drive.h"
 #include "platform/registry/registry_export.h"
-#include "platform/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace ombrelix::tools::demo_drive {
 namespace {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/drive.h"
-#include "platform/temp_folder.h"
-#include "store/crlf_files.h"
+#include "support/crlf_files.h"
+#include "support/temp_folder.h"
 
 namespace ombrelix::testing {
 

@@ -5,7 +5,7 @@
 
 #include "platform/key.h"
 #include "platform/screen_model.h"
-#include "platform/test_device.h"
+#include "support/test_device.h"
 
 namespace ombrelix::testing {
 

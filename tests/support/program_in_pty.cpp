@@ -1,4 +1,4 @@
-#include "program_in_pty.h"
+#include "support/program_in_pty.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -5,8 +5,8 @@
 #include "platform/command/interpreter.h"
 #include "platform/key.h"
 #include "platform/services.h"
-#include "platform/test_device.h"
 #include "run/run_sequence.h"
+#include "support/test_device.h"
 
 namespace ombrelix::testing {
 

@@ -2,14 +2,14 @@
 
 #include <string>
 
-#include "console/screen_check.h"
-#include "console/screen_recording_device.h"
 #include "platform/drive.h"
 #include "platform/screen_model.h"
 #include "platform/services.h"
 #include "run/run_state.h"
-#include "store/recording_runner.h"
-#include "store/temporary_drive.h"
+#include "support/recording_runner.h"
+#include "support/screen_check.h"
+#include "support/screen_recording_device.h"
+#include "support/temporary_drive.h"
 
 namespace ombrelix::testing {
 

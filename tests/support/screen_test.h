@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "console/screen_recording_device.h"
 #include "platform/drive.h"
 #include "platform/screen_model.h"
 #include "platform/services.h"
-#include "store/recording_runner.h"
-#include "store/temporary_drive.h"
+#include "support/recording_runner.h"
+#include "support/screen_recording_device.h"
+#include "support/temporary_drive.h"
 
 namespace ombrelix::testing {
 

@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "platform/command_runner.h"
-#include "store/temporary_drive.h"
+#include "support/temporary_drive.h"
 
 namespace ombrelix::testing {
 
-// Records every command line the program runs. What the line then does depends on how the
-// runner was made: nothing, the work of a real interpreter it hands the line on to, or, standing
-// in for one on a drive, the little the screens need ("md" makes the store folder, "ver" writes
-// the version text).
+// Records every command line the program runs and prints `output` for each. What the line then
+// does depends on how the runner was made: nothing, the work of a real interpreter it hands the
+// line on to, or, standing in for one on a drive, the little the screens need ("md" makes the
+// store folder, "ver" writes the version text). The one stand-in for a command interpreter.
 class RecordingRunner : public platform::CommandRunner {
  public:
   // Commands have no effect at all.
@@ -29,6 +29,8 @@ class RecordingRunner : public platform::CommandRunner {
     lines.emplace_back(command_line);
     if (before_each)
       before_each(command_line);
+    for (const std::string& line : output)
+      screen(line);
     if (next_ != nullptr)
       next_->run(command_line, screen);
     else if (drive_ != nullptr)
@@ -36,6 +38,8 @@ class RecordingRunner : public platform::CommandRunner {
   }
 
   std::vector<std::string> lines;
+  // What every command prints on the screen.
+  std::vector<std::string> output;
   // Called with each command line before it runs: lets a test look at the screen or the store
   // folder at that moment.
   std::function<void(std::string_view)> before_each;

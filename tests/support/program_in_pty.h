@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "vterm_screen.h"
+#include "support/vterm_screen.h"
 
 namespace ombrelix::platform::terminal {
 
