@@ -136,8 +136,10 @@ void run_copy(const CommandContext& context, const Arguments& arguments) {
   }
   try {
     copy_bytes(source, target);
-  } catch (const std::system_error&) {
-    report_not_copied(context, kFileCreationError);
+  } catch (const std::system_error& error) {
+    // An older file of the target's name would pass for this copy: it goes too.
+    ::unlink(target.c_str());
+    report_not_copied(context, write_failure_message(error.code().value()));
     return;
   }
   context.output(kCopiedOne);

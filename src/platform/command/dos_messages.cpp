@@ -1,8 +1,21 @@
 #include "platform/command/dos_messages.h"
 
+#include <cerrno>
+
 #include "platform/command/command_line.h"
 
 namespace ombrelix::platform::command {
+
+std::string_view write_failure_message(int host_errno) {
+  switch (host_errno) {
+    case ENOSPC:
+    case EFBIG:
+    case EDQUOT:
+      return kInsufficientDiskSpace;
+    default:
+      return kFileCreationError;
+  }
+}
 
 bool is_wildcard(std::string_view name) {
   return name.find_first_of("*?") != std::string_view::npos;

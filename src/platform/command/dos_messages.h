@@ -18,6 +18,10 @@ inline constexpr std::string_view kRequiredParameterMissing = "Required paramete
 inline constexpr std::string_view kTooManyParameters = "Too many parameters";
 inline constexpr std::string_view kInvalidSwitch = "Invalid switch";
 
+// What DOS says when a file could not be written out: "Insufficient disk space" for a full
+// disk (or a file grown past what the host allows), "File creation error" otherwise.
+std::string_view write_failure_message(int host_errno);
+
 // True when a name holds "*" or "?": patterns are not expanded, so no command acts on one.
 bool is_wildcard(std::string_view name);
 

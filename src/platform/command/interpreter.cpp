@@ -33,12 +33,13 @@ void run_parsed(const CommandLine& line, const Drive& drive, const LineSink& scr
     screen(kBadCommand);
     return;
   }
-  const OutputRedirection output(line.redirection, drive, screen);
+  OutputRedirection output(line.redirection, drive, screen);
   if (!output.ready()) {
     screen(kFileCreationError);
     return;
   }
   command->second(CommandContext{drive, output.sink(), screen}, line.arguments);
+  output.finish(screen);
 }
 
 }  // namespace
@@ -60,7 +61,9 @@ void Interpreter::run(std::string_view command_line, const LineSink& screen) {
     screen(kAccessDenied);
   } catch (const std::system_error& error) {
     // The host's own text would name host paths; DOS has one word for each failure.
-    screen(error.code() == std::errc::no_space_on_device ? kInsufficientDiskSpace : kAccessDenied);
+    screen(error.code().category() == std::generic_category()
+               ? write_failure_message(error.code().value())
+               : kAccessDenied);
   } catch (const std::exception&) {
     screen(kAccessDenied);
   }

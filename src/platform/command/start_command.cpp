@@ -52,8 +52,8 @@ void export_registry_to(const CommandContext& context, const std::string& dos_pa
     return;
   } catch (const registry::HiveError& error) {
     context.screen(error.what());
-  } catch (const std::system_error&) {
-    context.screen(kFileCreationError);
+  } catch (const std::system_error& error) {
+    context.screen(write_failure_message(error.code().value()));
   } catch (...) {
     ::unlink(target.c_str());
     throw;
