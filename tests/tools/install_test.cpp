@@ -9,7 +9,7 @@
 #include <iterator>
 #include <string>
 
-#include "platform/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace ombrelix::testing {
 namespace {
