@@ -8,11 +8,11 @@
 #include "platform/full_disk.h"
 #include "platform/key.h"
 #include "platform/services.h"
-#include "platform/test_device.h"
 #include "run/run_sequence.h"
-#include "store/crlf_files.h"
-#include "store/recording_runner.h"
-#include "store/temporary_drive.h"
+#include "support/crlf_files.h"
+#include "support/recording_runner.h"
+#include "support/temporary_drive.h"
+#include "support/test_device.h"
 
 namespace ombrelix::testing {
 namespace {
