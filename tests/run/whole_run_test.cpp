@@ -7,10 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "demo_drive/demo_files.h"
+#include "demo_drive/demo_hives.h"
+#include "platform/command/interpreter.h"
 #include "platform/key.h"
 #include "run/run_sequence.h"
-#include "run/scripted_interpreter.h"
 #include "support/crlf_files.h"
+#include "support/recording_runner.h"
 #include "support/screen_check.h"
 #include "support/screen_recording_device.h"
 #include "support/temporary_drive.h"
@@ -49,9 +52,16 @@ class WholeRunTest : public ::testing::Test {
     write_bytes(windows / "notepad.exe", std::string(512, 'n'));
     write_bytes(windows / "system" / "user.exe", std::string(256, 'u'));
     write_bytes(windows / "system" / "gdi.exe", std::string(128, 'g'));
+    tools::demo_drive::write_demo_hives(windows, tools::demo_drive::windows98());
+    set_version("Windows 98 [Version 4.10.2222]");
   }
 
-  std::unique_ptr<Start> start() { return std::make_unique<Start>(drive_c, interpreter); }
+  // What ver finds in C:\COMMAND.COM.
+  void set_version(std::string_view text) const {
+    write_bytes(drive.root() / "COMMAND.COM", tools::demo_drive::command_com_bytes(text));
+  }
+
+  std::unique_ptr<Start> start() { return std::make_unique<Start>(drive_c, commands); }
 
   // A first run answered with a key at the disclaimer.
   void set_up_store() {
@@ -59,7 +69,7 @@ class WholeRunTest : public ::testing::Test {
     first->device.press_at(60, Key::character_key('a'));
     first->run();
     ASSERT_TRUE(std::filesystem::exists(drive.store() / "win.1st"));
-    interpreter.lines.clear();
+    commands.lines.clear();
   }
 
   Files store_files() const {
@@ -81,7 +91,8 @@ class WholeRunTest : public ::testing::Test {
 
   TemporaryDrive drive{DriveLayout::kWindows};
   platform::Drive drive_c{drive.root()};
-  ScriptedInterpreter interpreter{drive_c};
+  platform::command::Interpreter interpreter{drive_c};
+  RecordingRunner commands{interpreter};
 };
 
 std::vector<int> with_title(std::vector<int> pauses) {
@@ -100,7 +111,7 @@ TEST_F(WholeRunTest, FirstStartOnACleanDriveSetsUpTheStoreAndWritesNoLog) {
   };
   for (const auto& c : cases) {
     std::filesystem::remove_all(drive.store());
-    interpreter.version_line = c.version_line;
+    set_version(c.version_line);
     auto first = start();
     first->device.press_at(60, Key::character_key('a'));
     first->run();
@@ -124,7 +135,7 @@ TEST_F(WholeRunTest, EscapeAtTheDisclaimerCreatesNothingAndTheNextStartAsksAgain
   first->device.press_at(60, Key::character_key(platform::kEscape));
   first->run();
   EXPECT_FALSE(std::filesystem::exists(drive.store()));
-  EXPECT_TRUE(interpreter.lines.empty());
+  EXPECT_TRUE(commands.lines.empty());
   EXPECT_EQ(first->device.pauses(), kTitlePauses);
   EXPECT_TRUE(shows(first->screen(), 19, 9,
                     " PRESS ANY KEY TO START PROGRAM, PRESS ESCAPE TO QUIT.", 11, 0));
@@ -171,7 +182,7 @@ TEST_F(WholeRunTest, MissingFirstSnapshotEndsWithTheAbortMessageAndChangesNothin
                       "Program aborted. Error n" + cp437({248}) + " 53 detected", 11, 0))
         << missing;
     EXPECT_EQ(next->device.pauses(), with_title({10}));
-    EXPECT_TRUE(interpreter.lines.empty());
+    EXPECT_TRUE(commands.lines.empty());
     EXPECT_EQ(store_files(), before);
   }
 }
