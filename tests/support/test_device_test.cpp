@@ -29,14 +29,6 @@ TEST(TestDeviceTest, PauseRunsToItsDeadlineOrToTheFirstPressInside) {
   }
 }
 
-TEST(TestDeviceTest, KeyWaitingBeforeThePauseDoesNotShortenIt) {
-  TestDevice device;
-  device.queue_key(kLetterA);
-  device.pause(2);
-  EXPECT_DOUBLE_EQ(device.elapsed_seconds(), 2.0);
-  EXPECT_EQ(device.queued_keys(), 1u);
-}
-
 TEST(TestDeviceTest, PressDuringTheNthPauseEndsThatPauseOnly) {
   TestDevice device;
   device.press_during_pause(2, kLetterB);

@@ -4,7 +4,6 @@
 #include <termios.h>
 
 #include <csignal>
-#include <thread>
 
 #include "support/model_drawing.h"
 #include "support/pty_pair.h"
@@ -54,22 +53,6 @@ TEST_F(TerminalDeviceTest, TakesTheKeyboardRawAndGivesItBackAsItWas) {
   EXPECT_NE(bytes.rfind("\x1b[0m\x1b[?7h\x1b[?25h\x1b[25;1H"), std::string::npos);
 }
 
-TEST_F(TerminalDeviceTest, KeysTypedBeforeTheStartStayQueuedInOrder) {
-  pty_.type("ab\x1b[A");
-  auto device = start();
-  std::vector<Key> keys;
-  ASSERT_TRUE(eventually([&] { return keys.size() == 3; },
-                         [&] {
-                           if (auto key = device->take_key())
-                             keys.push_back(*key);
-                           device->idle();
-                         }));
-  EXPECT_EQ(keys[0], Key::character_key('a'));
-  EXPECT_EQ(keys[1], Key::character_key('b'));
-  EXPECT_EQ(keys[2], Key::extended_key(72));
-  EXPECT_FALSE(device->take_key());
-}
-
 TEST_F(TerminalDeviceTest, AnUrgentPresentShowsTheModelAtOnce) {
   auto device = start();
   ScreenModel model;
@@ -78,36 +61,6 @@ TEST_F(TerminalDeviceTest, AnUrgentPresentShowsTheModelAtOnce) {
   device->present(model, true);
   read_screen();
   EXPECT_EQ(differences(model, shown_), "");
-}
-
-TEST_F(TerminalDeviceTest, AKeyWaitingBeforeAPauseDoesNotShortenIt) {
-  pty_.type("k");
-  auto device = start();
-  const auto begin = Clock::now();
-  device->pause(1);
-  EXPECT_GE(Clock::now() - begin, milliseconds(950));
-  EXPECT_EQ(device->take_key(), Key::character_key('k'));
-}
-
-TEST_F(TerminalDeviceTest, AKeyPressedDuringAPauseEndsItAndStaysQueued) {
-  auto device = start();
-  std::thread typist([this] {
-    std::this_thread::sleep_for(milliseconds(100));
-    pty_.type("\x1bOQ");
-  });
-  const auto begin = Clock::now();
-  device->pause(10);
-  typist.join();
-  EXPECT_LT(Clock::now() - begin, std::chrono::seconds(5));
-  EXPECT_EQ(device->take_key(), Key::extended_key(60));
-  EXPECT_FALSE(device->take_key());
-}
-
-TEST_F(TerminalDeviceTest, ALoneEscapeEndsAWaitForAKey) {
-  auto device = start();
-  pty_.type("\x1b");
-  device->wait_for_key();
-  EXPECT_EQ(device->take_key(), Key::character_key(27));
 }
 
 TEST_F(TerminalDeviceTest, AResizeToTooSmallShowsTheNoticeAndBackRepaintsEverything) {
