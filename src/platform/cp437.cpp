@@ -6,6 +6,10 @@
 namespace ombrelix::platform {
 namespace {
 
+constexpr std::uint8_t kFirstPrintable = 32;
+constexpr std::uint8_t kFirstNonAscii = 127;  // the house, 0x7F, is a glyph here too
+constexpr std::uint8_t kCaretOffset = 64;     // 27 + 64 is '['
+
 // Row by row, eight codes to a line: 0x00-0x1F in their graphic forms, ASCII, the house
 // (0x7F), then the letters, box drawing and symbols of 0x80-0xFF.
 constexpr std::array<char32_t, 256> kCodePoints = {
@@ -66,6 +70,23 @@ char32_t cp437_code_point(std::uint8_t glyph) {
 
 std::string_view cp437_to_utf8(std::uint8_t glyph) {
   return utf8_table()[glyph];
+}
+
+std::string cp437_line_to_utf8(std::string_view line) {
+  std::string text;
+  text.reserve(line.size());
+  for (const char byte : line) {
+    const auto code = static_cast<std::uint8_t>(byte);
+    if (code < kFirstPrintable) {
+      text += '^';
+      text += static_cast<char>(code + kCaretOffset);
+    } else if (code < kFirstNonAscii) {
+      text += byte;
+    } else {
+      text += cp437_to_utf8(code);
+    }
+  }
+  return text;
 }
 
 }  // namespace ombrelix::platform

@@ -12,6 +12,11 @@ constexpr int kMessageRow = 10;
 constexpr int kMessageColumn = 24;
 constexpr int kMessageColour = 11;
 constexpr int kShownSeconds = 10;
+constexpr std::string_view kAfter = "detected";
+
+std::string text_before_number() {
+  return std::string("Program aborted. Error n") + console::kDegree;
+}
 
 }  // namespace
 
@@ -20,10 +25,14 @@ void show_abort_message(platform::Services& services, int error_number) {
   console::scan_panel(services);
   services.move_cursor(kMessageRow, kMessageColumn);
   services.set_colour(kMessageColour, 0);
-  services.print(std::string("Program aborted. Error n") + console::kDegree, false);
+  services.print(text_before_number(), false);
   services.print_number(error_number, false);
-  services.print("detected");
+  services.print(kAfter);
   services.pause(kShownSeconds);
+}
+
+std::string abort_message_text(int error_number) {
+  return text_before_number() + platform::number_form(error_number) + std::string(kAfter);
 }
 
 }  // namespace ombrelix::run

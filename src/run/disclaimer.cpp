@@ -1,6 +1,7 @@
 #include "run/disclaimer.h"
 
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "console/panels.h"
@@ -18,6 +19,7 @@ struct DisclaimerLine {
 
 constexpr int kHeading = 11;
 constexpr int kBody = 2;
+constexpr int kQuestionRow = 19;
 
 constexpr std::array<DisclaimerLine, 10> kDisclaimer = {{
     {6, 10, kHeading, "                           DISCLAIMER"},
@@ -29,7 +31,7 @@ constexpr std::array<DisclaimerLine, 10> kDisclaimer = {{
     {13, 9, kBody, " QUALITY AND PERFORMANCE OF THE SOFTWARE."},
     {15, 9, kBody, " USE OF THIS PROGRAM CONSTITUTES AGREEMENT ON THE PART OF THE"},
     {16, 9, kBody, " USER TO THIS DISCLAIMER."},
-    {19, 9, kHeading, " PRESS ANY KEY TO START PROGRAM, PRESS ESCAPE TO QUIT."},
+    {kQuestionRow, 9, kHeading, " PRESS ANY KEY TO START PROGRAM, PRESS ESCAPE TO QUIT."},
 }};
 
 }  // namespace
@@ -42,6 +44,21 @@ bool disclaimer_accepted(platform::Services& services) {
   // Read key gives character 0 for a function or cursor key, so only Escape itself quits.
   const std::string answer = services.read_key();
   return answer != std::string(1, static_cast<char>(platform::kEscape));
+}
+
+std::string disclaimer_text() {
+  std::string text;
+  int last_row = kDisclaimer.front().row;
+  for (const DisclaimerLine& line : kDisclaimer) {
+    if (line.row == kQuestionRow)
+      break;
+    if (line.row > last_row + 1)
+      text += '\n';
+    last_row = line.row;
+    text += line.text.substr(line.text.find_first_not_of(' '));
+    text += '\n';
+  }
+  return text;
 }
 
 }  // namespace ombrelix::run

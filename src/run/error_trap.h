@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/services.h"
+#include "run/run_front_end.h"
+#include "run/run_outcome.h"
 
 namespace ombrelix::run {
 
@@ -8,6 +10,7 @@ namespace ombrelix::run {
 // the disclaimer and, on any key but Escape, runs the first-run setup; any other number shows
 // the abort message for 10 seconds. When it returns, the program ends. An error raised in
 // here is not caught again.
-void enter_error_trap(platform::Services& services, int error_number);
+RunOutcome enter_error_trap(platform::Services& services, int error_number,
+                            RunFrontEnd& front_end = screen_front_end());
 
 }  // namespace ombrelix::run

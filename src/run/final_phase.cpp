@@ -5,7 +5,6 @@
 
 #include "console/glyphs.h"
 #include "console/panels.h"
-#include "console/report_viewer.h"
 #include "run/scan_banner.h"
 #include "store/store_paths.h"
 
@@ -31,9 +30,9 @@ void draw_final_screen(platform::Services& services) {
 
 }  // namespace
 
-void run_final_phase(platform::Services& services) {
+void run_final_phase(platform::Services& services, RunFrontEnd& front_end) {
   services.pause(kPauseBeforeReport);
-  console::show_report_viewer(services);
+  front_end.show_report(services);
   run_commands(services, store::kRunCleanup);
   draw_final_screen(services);
   // Taken after the whole report was shown: the next run compares with the state as it is now.

@@ -8,11 +8,13 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/batch_device.h"
 #include "platform/command/interpreter.h"
 #include "platform/drive.h"
 #include "platform/error.h"
 #include "platform/services.h"
 #include "platform/terminal/terminal_device.h"
+#include "run/batch_run.h"
 #include "run/program_arguments.h"
 #include "run/run_sequence.h"
 #include "run/uncaught_error.h"
@@ -66,12 +68,27 @@ int run(platform::Drive& drive) {
   return 0;
 }
 
-// --help and --version answer and end; any other argument is refused before anything is
-// drawn or a drive is looked at.
-std::optional<int> answer_arguments(int argc, char** argv) {
-  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
-  switch (ombrelix::run::program_request(arguments)) {
+// The run for scripts: no terminal is taken over, so nothing needs giving back.
+int run_batch(platform::Drive& drive) {
+  std::ios::sync_with_stdio(false);
+  platform::BatchDevice device;
+  platform::command::Interpreter interpreter(drive);
+  platform::Services services(device, drive, interpreter);
+  try {
+    return ombrelix::run::run_batch(services, std::cout, std::cerr);
+  } catch (const std::exception& failure) {
+    std::cerr << "ombrelix: " << failure.what() << '\n';
+  }
+  return kCannotStart;
+}
+
+// --help and --version answer and end; any other argument but --batch is refused before
+// anything is drawn or a drive is looked at.
+std::optional<int> answer_arguments(ombrelix::run::ProgramRequest request,
+                                    const std::vector<std::string_view>& arguments) {
+  switch (request) {
     case ombrelix::run::ProgramRequest::kRun:
+    case ombrelix::run::ProgramRequest::kBatch:
       return std::nullopt;
     case ombrelix::run::ProgramRequest::kHelp:
       std::cout << ombrelix::run::usage_text() << std::flush;
@@ -94,10 +111,14 @@ std::optional<int> answer_arguments(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (const std::optional<int> answered = answer_arguments(argc, argv))
+  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+  const ombrelix::run::ProgramRequest request = ombrelix::run::program_request(arguments);
+  if (const std::optional<int> answered = answer_arguments(request, arguments))
     return *answered;
-  if (!terminal::standard_streams_are_terminals()) {
-    std::cerr << "ombrelix: standard input and standard output must be a terminal\n";
+  const bool batch = request == ombrelix::run::ProgramRequest::kBatch;
+  if (!batch && !terminal::standard_streams_are_terminals()) {
+    std::cerr << "ombrelix: standard input and standard output must be a terminal (ombrelix "
+                 "--batch runs without one)\n";
     return kCannotStart;
   }
   platform::Drive drive = platform::Drive::from_environment();
@@ -107,6 +128,8 @@ int main(int argc, char** argv) {
               << " to the folder that stands for drive C:\n";
     return kCannotStart;
   }
+  if (batch)
+    return run_batch(drive);
   std::setlocale(LC_ALL, "");
   std::atexit(restore_at_exit);
   std::set_terminate(restore_and_terminate);

@@ -4,7 +4,7 @@ namespace ombrelix::run {
 namespace {
 
 constexpr std::string_view kUsage =
-    "Usage: ombrelix\n"
+    "Usage: ombrelix [--batch]\n"
     "       ombrelix --help | --version\n"
     "\n"
     "Change monitor for a Windows 95 or 98 installation: shows on an 80 x 25 screen what\n"
@@ -17,10 +17,16 @@ constexpr std::string_view kUsage =
     "C:\\WINDOWS\\OMBRELIX, on the host WINDOWS/ombrelix inside drive C: (the Windows\n"
     "folder in its own spelling); remove that folder to start over.\n"
     "\n"
+    "  --batch    the same run without screen, pauses or keys, for scripts: the findings\n"
+    "             of each run log go to standard output as UTF-8 text, the disclaimer\n"
+    "             of a first run and error messages to standard error; no terminal\n"
+    "             needed, and a first run needs no key\n"
     "  --help     show this text and end\n"
     "  --version  show the version and end\n"
     "\n"
-    "Exit status: 0 the run ended, 2 trouble: a bad argument, no terminal, no drive C:.\n"
+    "Exit status: 0 the run ended (with --batch: no change found), 1 changes found\n"
+    "(--batch only), 2 trouble: a bad argument, no terminal, no drive C:, or a batch run\n"
+    "that ended on an error.\n"
     "\n"
     "See ombrelix(1).\n";
 
@@ -34,6 +40,8 @@ ProgramRequest program_request(std::span<const std::string_view> arguments) {
   if (arguments.size() > 1)
     return ProgramRequest::kRefused;
   const std::string_view argument = arguments.front();
+  if (argument == "--batch")
+    return ProgramRequest::kBatch;
   if (argument == "--help")
     return ProgramRequest::kHelp;
   if (argument == "--version")

@@ -6,9 +6,9 @@
 namespace ombrelix::run {
 
 // What the monitor was asked to do by its command line.
-enum class ProgramRequest { kRun, kHelp, kVersion, kRefused };
+enum class ProgramRequest { kRun, kBatch, kHelp, kVersion, kRefused };
 
-// Decides from the arguments after the program's name; anything but none, --help or
+// Decides from the arguments after the program's name; anything but none, --batch, --help or
 // --version alone is refused, so a mistyped switch never starts a run on a drive.
 ProgramRequest program_request(std::span<const std::string_view> arguments);
 

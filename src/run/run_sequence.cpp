@@ -24,17 +24,17 @@ void first_run_probe(platform::Services& services) {
   services.close(kProbeNumber);
 }
 
-void scans_and_final_phase(RunState& state) {
+void scans_and_final_phase(RunState& state, RunFrontEnd& front_end) {
   first_run_probe(state.services);
   for (const FileScan& scan : file_scans())
     run_file_scan(state, scan);
   run_registry_scan(state);
-  run_final_phase(state.services);
+  run_final_phase(state.services, front_end);
 }
 
 }  // namespace
 
-void run_program(platform::Services& services) {
+RunOutcome run_program(platform::Services& services, RunFrontEnd& front_end) {
   RunState state(services);
   console::show_title_screen(services);
   console::inner_panel_clear(services);
@@ -42,10 +42,11 @@ void run_program(platform::Services& services) {
   // From here every error ends in the trap. The trap runs outside the try block, so an error
   // raised inside it leaves this function.
   try {
-    scans_and_final_phase(state);
+    scans_and_final_phase(state, front_end);
   } catch (const platform::Error& error) {
-    enter_error_trap(services, error.number());
+    return enter_error_trap(services, error.number(), front_end);
   }
+  return {};
 }
 
 }  // namespace ombrelix::run

@@ -10,16 +10,15 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
-#include <ctime>
 #include <stdexcept>
+
+#include "platform/local_clock.h"
 
 namespace ombrelix::platform::terminal {
 namespace {
 
 constexpr std::size_t kReadChunk = 256;
 constexpr char kBell[] = "\a";
-constexpr long kNanosecondsPerHundredth = 10'000'000;
-constexpr int kTmYearBase = 1900;
 
 // A second open of the same terminal, so that non-blocking output does not change the
 // descriptor the shell shares with us. Falls back to the descriptor itself.
@@ -126,17 +125,7 @@ void TerminalDevice::pause(int seconds) {
 }
 
 LocalTime TerminalDevice::now() {
-  timespec real{};
-  ::clock_gettime(CLOCK_REALTIME, &real);
-  tm local{};
-  ::localtime_r(&real.tv_sec, &local);
-  return LocalTime{local.tm_year + kTmYearBase,
-                   local.tm_mon + 1,
-                   local.tm_mday,
-                   local.tm_hour,
-                   local.tm_min,
-                   local.tm_sec,
-                   static_cast<int>(real.tv_nsec / kNanosecondsPerHundredth)};
+  return local_time_now();
 }
 
 void TerminalDevice::bell() {

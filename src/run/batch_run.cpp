@@ -1,0 +1,79 @@
+#include "run/batch_run.h"
+
+#include "console/report_text.h"
+#include "platform/cp437.h"
+#include "platform/error.h"
+#include "run/abort_message.h"
+#include "run/disclaimer.h"
+#include "run/run_sequence.h"
+
+namespace ombrelix::run {
+namespace {
+
+// Nobody is there to answer: the disclaimer is shown and taken as accepted, as a script that
+// starts the monitor on a fresh drive means it to be.
+class BatchFrontEnd : public RunFrontEnd {
+ public:
+  BatchFrontEnd(std::ostream& report, std::ostream& messages)
+      : report_(report), messages_(messages) {}
+
+  bool disclaimer_accepted(platform::Services&) override {
+    messages_ << disclaimer_text() << std::flush;
+    return true;
+  }
+  void show_report(platform::Services& services) override {
+    changes_found_ = console::write_report_text(services, report_);
+    report_.flush();
+  }
+  void show_abort_message(platform::Services&, int error_number) override {
+    messages_ << "ombrelix: " << platform::cp437_line_to_utf8(abort_message_text(error_number))
+              << '\n';
+  }
+
+  bool changes_found() const { return changes_found_; }
+
+ private:
+  std::ostream& report_;
+  std::ostream& messages_;
+  bool changes_found_ = false;
+};
+
+int exit_status(const RunOutcome& outcome, const BatchFrontEnd& front_end) {
+  switch (outcome.end) {
+    case RunOutcome::End::kCompleted:
+      return front_end.changes_found() ? kChangesFound : kNoChange;
+    case RunOutcome::End::kFirstRunSetup:
+    case RunOutcome::End::kSetupDeclined:
+      return kNoChange;
+    case RunOutcome::End::kAborted:
+      return kTrouble;
+  }
+  return kTrouble;
+}
+
+}  // namespace
+
+int run_batch(platform::Services& services, std::ostream& report, std::ostream& messages) {
+  BatchFrontEnd front_end(report, messages);
+  int status = kTrouble;
+  try {
+    status = exit_status(run_program(services, front_end), front_end);
+  } catch (const platform::Error& error) {
+    // Raised inside the error trap, where nothing catches it again.
+    messages << "ombrelix: " << platform::error_text(error.number()) << '\n';
+  }
+  try {
+    services.close_all();
+  } catch (const platform::Error& error) {
+    messages << "ombrelix: " << platform::error_text(error.number()) << '\n';
+    status = kTrouble;
+  }
+  // A report that could not be written whole is no answer a script can trust.
+  if (!report.flush()) {
+    messages << "ombrelix: the report could not be written to standard output\n";
+    status = kTrouble;
+  }
+  return status;
+}
+
+}  // namespace ombrelix::run

@@ -1,0 +1,28 @@
+#include "run/run_front_end.h"
+
+#include "console/report_viewer.h"
+#include "run/abort_message.h"
+#include "run/disclaimer.h"
+
+namespace ombrelix::run {
+namespace {
+
+class ScreenFrontEnd : public RunFrontEnd {
+ public:
+  bool disclaimer_accepted(platform::Services& services) override {
+    return run::disclaimer_accepted(services);
+  }
+  void show_report(platform::Services& services) override { console::show_report_viewer(services); }
+  void show_abort_message(platform::Services& services, int error_number) override {
+    run::show_abort_message(services, error_number);
+  }
+};
+
+}  // namespace
+
+RunFrontEnd& screen_front_end() {
+  static ScreenFrontEnd front_end;
+  return front_end;
+}
+
+}  // namespace ombrelix::run

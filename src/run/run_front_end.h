@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/services.h"
+
+namespace ombrelix::run {
+
+// The three moments where a run meets its user: the disclaimer's question, the change
+// report, and the abort message. The interactive run draws them on the screen and waits;
+// the run for scripts answers and reports in text (run/batch_run.h).
+class RunFrontEnd {
+ public:
+  virtual ~RunFrontEnd() = default;
+  // True to go on with the first-run setup.
+  virtual bool disclaimer_accepted(platform::Services& services) = 0;
+  // After the last scan, before the run logs are deleted.
+  virtual void show_report(platform::Services& services) = 0;
+  virtual void show_abort_message(platform::Services& services, int error_number) = 0;
+};
+
+// The disclaimer screen, the report viewer and the abort message on the screen.
+RunFrontEnd& screen_front_end();
+
+}  // namespace ombrelix::run

@@ -1,0 +1,161 @@
+// ombrelix --batch through the real program: no terminal (standard input from /dev/null,
+// output into files), the report as text on standard output, messages on standard error,
+// and the exit status as diff gives it.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "demo_drive/demo_drive.h"
+#include "demo_drive/demo_install.h"
+#include "platform/temp_folder.h"
+#include "store/temporary_drive.h"
+
+namespace ombrelix::testing {
+namespace {
+
+namespace demo = tools::demo_drive;
+
+struct BatchRun {
+  std::string out;
+  std::string err;
+  int status = -1;
+};
+
+BatchRun run_batch(const std::filesystem::path& drive) {
+  const platform::TempFolder streams;
+  const std::string line = "OMBRELIX_DRIVE_C='" + drive.string() +
+                           "' '" OMBRELIX_BINARY_DIR "/ombrelix' --batch </dev/null >'" +
+                           (streams / "out").string() + "' 2>'" + (streams / "err").string() + "'";
+  const int status = std::system(line.c_str());
+  return {streams.read("out"), streams.read("err"), WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    lines.push_back(text.substr(start, end - start));
+  return lines;
+}
+
+// The report headers in the order they appear; each line begins with its label.
+std::vector<std::string> report_labels(const std::string& report) {
+  std::vector<std::string> labels;
+  for (const std::string& line : lines_of(report)) {
+    if (line.starts_with("************ "))
+      labels.push_back(line.substr(0, line.find(" - ")));
+  }
+  return labels;
+}
+
+void append(const std::filesystem::path& file, const std::string& bytes) {
+  std::ofstream(file, std::ios::binary | std::ios::app) << bytes;
+}
+
+TEST(BatchRunTest, FirstRunThenNoChangeThenTheInstallThenNoChangeAgain) {
+  TemporaryDrive drive(DriveLayout::kEmpty);
+  demo::make_demo_drive(drive.root(), demo::windows98());
+
+  const BatchRun setup = run_batch(drive.root());
+  EXPECT_EQ(setup.status, 0);
+  EXPECT_EQ(setup.out, "");
+  EXPECT_EQ(setup.err.rfind("DISCLAIMER\n\nTHIS SOFTWARE", 0), 0u) << setup.err;
+  EXPECT_EQ(setup.err.find("PRESS"), std::string::npos) << "nobody is asked";
+  EXPECT_TRUE(drive.store_has("win.1st"));
+  EXPECT_TRUE(drive.store_has("reg.txt"));
+
+  const BatchRun unchanged = run_batch(drive.root());
+  EXPECT_EQ(unchanged.status, 0) << unchanged.err;
+  EXPECT_EQ(unchanged.out, "");
+  EXPECT_EQ(unchanged.err, "");
+
+  demo::install_demo_application(drive.root(), demo::windows98());
+  const BatchRun changed = run_batch(drive.root());
+  EXPECT_EQ(changed.status, 1) << changed.err;
+  EXPECT_EQ(changed.err, "");
+  // The viewer's order, not the order of the scans.
+  EXPECT_EQ(report_labels(changed.out),
+            (std::vector<std::string>{
+                "************ Windows report", "************ Windows\\System report",
+                "************ Win.ini report", "************ System.ini report ",
+                "************ Windows registry report"}));
+  // Lines are whole, not cut to the viewer's 62 columns.
+  const std::string tray =
+      "new\\changed ==>\"PaintShopTray\"=\"C:\\\\Program Files\\\\Paint Shop 98\\\\pstray.exe\"";
+  ASSERT_GT(tray.size(), 62u);
+  EXPECT_NE(changed.out.find("\n" + tray + "\n"), std::string::npos) << changed.out;
+  EXPECT_FALSE(drive.store_has("reg_log.tmp")) << "the run cleanup ran";
+  // The report shows the run log, which the history log ends with.
+  const std::vector<std::string> shown = lines_of(changed.out);
+  const std::vector<std::string> history = drive.store_lines("reg_log.txt");
+  ASSERT_GE(history.size(), 5u);
+  EXPECT_EQ(std::vector<std::string>(history.end() - 5, history.end()),
+            std::vector<std::string>(shown.end() - 5, shown.end()));
+
+  const BatchRun again = run_batch(drive.root());
+  EXPECT_EQ(again.status, 0) << again.out;
+  EXPECT_EQ(again.out, "");
+}
+
+// Bytes from a file reach the terminal only as text: control codes in caret form, code page
+// 437 letters as UTF-8.
+TEST(BatchRunTest, TheReportIsUtf8WithControlCodesInCaretForm) {
+  TemporaryDrive drive(DriveLayout::kEmpty);
+  demo::make_demo_drive(drive.root(), demo::not_windows9x());
+  ASSERT_EQ(run_batch(drive.root()).status, 0);
+  append(drive.root() / "WINDOWS" / "WIN.INI",
+         std::string("caf\x82=\x1b]0;owned\x07\x1b[2J\tend\x7f\r\n"));
+  const BatchRun changed = run_batch(drive.root());
+  EXPECT_EQ(changed.status, 1) << changed.err;
+  EXPECT_NE(changed.out.find("new\\changed ==>caf\xC3\xA9=^[]0;owned^G^[[2J^Iend\xE2\x8C\x82\n"),
+            std::string::npos)
+      << changed.out;
+  for (const char byte : changed.out)
+    EXPECT_TRUE(byte == '\n' || static_cast<unsigned char>(byte) >= 32) << int(byte);
+}
+
+struct TroubleCase {
+  std::string name;
+  std::string removed;  // a file of the store folder removed after the first run
+  std::string message;
+};
+
+class BatchTroubleTest : public ::testing::TestWithParam<TroubleCase> {};
+
+// A run that ends on an error gives status 2 and its abort message on standard error; the
+// findings of the scans before it stay in the logs, not on standard output.
+TEST_P(BatchTroubleTest, AnErrorEndsTheRunWithStatus2AndItsAbortMessage) {
+  TemporaryDrive drive(DriveLayout::kEmpty);
+  demo::make_demo_drive(drive.root(), demo::windows98());
+  ASSERT_EQ(run_batch(drive.root()).status, 0);
+  std::filesystem::remove(drive.store(GetParam().removed));
+  const BatchRun failed = run_batch(drive.root());
+  EXPECT_EQ(failed.status, 2);
+  EXPECT_EQ(failed.out, "");
+  EXPECT_EQ(failed.err, GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Store, BatchTroubleTest,
+    ::testing::Values(TroubleCase{"FirstSnapshot", "win.1st",
+                                  "ombrelix: Program aborted. Error n\xC2\xB0 53 detected\n"},
+                      TroubleCase{"RegistryBaseline", "reg.txt",
+                                  "ombrelix: Program aborted. Error n\xC2\xB0 53 detected\n"}),
+    [](const ::testing::TestParamInfo<TroubleCase>& info) { return info.param.name; });
+
+TEST(BatchRunTest, ADriveWithoutAWindowsFolderIsTroubleBeforeAnythingIsWritten) {
+  const platform::TempFolder empty;
+  const BatchRun run = run_batch(empty.path());
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_NE(run.err.find("OMBRELIX_DRIVE_C"), std::string::npos) << run.err;
+  EXPECT_TRUE(std::filesystem::is_empty(empty.path()));
+}
+
+}  // namespace
+}  // namespace ombrelix::testing
