@@ -4,6 +4,7 @@
 
 #include "console/glyphs.h"
 #include "console/panels.h"
+#include "platform/number_form.h"
 
 namespace ombrelix::run {
 namespace {

@@ -12,8 +12,9 @@
 
 #include "demo_drive/demo_drive.h"
 #include "demo_drive/demo_install.h"
-#include "platform/temp_folder.h"
-#include "store/temporary_drive.h"
+#include "support/case_names.h"
+#include "support/temp_folder.h"
+#include "support/temporary_drive.h"
 
 namespace ombrelix::testing {
 namespace {
@@ -146,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   "ombrelix: Program aborted. Error n\xC2\xB0 53 detected\n"},
                       TroubleCase{"RegistryBaseline", "reg.txt",
                                   "ombrelix: Program aborted. Error n\xC2\xB0 53 detected\n"}),
-    [](const ::testing::TestParamInfo<TroubleCase>& info) { return info.param.name; });
+    NameOfCase());
 
 TEST(BatchRunTest, ADriveWithoutAWindowsFolderIsTroubleBeforeAnythingIsWritten) {
   const platform::TempFolder empty;
