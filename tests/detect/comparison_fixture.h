@@ -18,8 +18,16 @@ class ComparisonFixture : public testing::StoreFixture {
  protected:
   void open_pair(std::string_view current_name, const Lines& current,
                  std::string_view baseline_name, const Lines& baseline) {
-    drive.write_store(current_name, current);
-    drive.write_store(baseline_name, baseline);
+    open_pair_of_bytes(current_name, testing::crlf_text(current), baseline_name,
+                       testing::crlf_text(baseline));
+  }
+
+  // The same with the files' bytes as they stand.
+  void open_pair_of_bytes(std::string_view current_name, const std::string& current,
+                          std::string_view baseline_name, const std::string& baseline) {
+    drive.write_store(current_name, {});
+    testing::write_bytes(drive.store(current_name), current);
+    testing::write_bytes(drive.store(baseline_name), baseline);
     services.open_input(store_dos_path(current_name), kCurrentCopyNumber);
     baseline_path_ = store_dos_path(baseline_name);
     services.open_input(baseline_path_, kBaselineNumber);

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
+#include "creg/hive_key.h"
+#include "creg/hive_writer.h"
 #include "detect/comparison_fixture.h"
+#include "platform/registry/registry_export.h"
 #include "support/case_names.h"
 
 namespace ombrelix::detect {
@@ -89,6 +94,58 @@ INSTANTIATE_TEST_SUITE_P(
                      {"\"x\"=\"1\"", "\"y\"=\"2\""},
                      {"\"y\"=\"2\"", "\"x\"=\"1\""},
                      {"\"x\"=\"1\""}}),
+    testing::NameOfCase());
+
+struct ControlByteCase {
+  const char* name;
+  std::string note_before;
+  std::string note_after;
+  bool run_value_added;
+  std::string reported;  // the start of the one record the change must give
+};
+
+class ControlBytesInAStringTest : public ::testing::TestWithParam<ControlByteCase>,
+                                  public ComparisonFixture {
+ protected:
+  // The export of a registry whose first key holds the note, then the Run key.
+  std::string export_with(const std::string& note, bool run_value) {
+    tools::creg::HiveKey machine;
+    machine.key("SOFTWARE\\Notes").set_string("Note", note);
+    auto& run = machine.key("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run");
+    run.set_string("SystemTray", "SysTray.Exe");
+    if (run_value)
+      run.set_string("Updater", "C:\\WINDOWS\\UPDATER.EXE");
+    tools::creg::write_hive(drive.windows() / "SYSTEM.DAT", machine);
+    tools::creg::write_hive(drive.windows() / "USER.DAT", tools::creg::HiveKey{});
+    std::ostringstream text;
+    platform::registry::export_registry(drive.windows() / "SYSTEM.DAT",
+                                        drive.windows() / "USER.DAT", text);
+    return text.str();
+  }
+};
+
+// A Ctrl-Z in a value's data would end the export for the reader there, and a CR would move
+// the rest of the data onto a line that is not compared: neither hides a change.
+TEST_P(ControlBytesInAStringTest, HideNoChange) {
+  const ControlByteCase& c = GetParam();
+  open_pair_of_bytes("reg.now", export_with(c.note_after, c.run_value_added), "reg.txt",
+                     export_with(c.note_before, false));
+  compare_registry(state, search());
+  const Lines records = logged("reg_log.tmp");
+  ASSERT_EQ(records.size(), 1u) << ::testing::PrintToString(records);
+  EXPECT_TRUE(records[0].starts_with("new\\changed ==>" + c.reported)) << records[0];
+}
+
+const std::string kUpdaterLine = "\"Updater\"=\"C:\\\\WINDOWS\\\\UPDATER.EXE\"";
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, ControlBytesInAStringTest,
+    ::testing::Values(ControlByteCase{"CtrlZ", "harmless\x1atext", "harmless\x1atext", true,
+                                      kUpdaterLine},
+                      ControlByteCase{"CrLf", "first\r\nsecond", "first\r\nchanged", false,
+                                      "\"Note\"=hex(1):66,69,72,73,74,0d,0a,63,68,61,6e,67,65,64"},
+                      ControlByteCase{"LoneCr", "first\rsecond", "first\rchanged", false,
+                                      "\"Note\"=hex(1):66,69,72,73,74,0d,63"}),
     testing::NameOfCase());
 
 }  // namespace

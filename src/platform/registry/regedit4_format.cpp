@@ -14,6 +14,14 @@ constexpr std::size_t kWrapAt = 77;
 constexpr std::string_view kContinuation = "\\\r\n  ";
 constexpr char kHexDigits[] = "0123456789abcdef";
 
+// A CR or LF would end the value's line early and let its data pass for further lines; a
+// Ctrl-Z ends the whole text for whoever reads it line by line. Such a string goes out as
+// the bytes it is stored as, in the hex(1) form that regedit imports as a string.
+bool holds_control_byte(std::string_view text) {
+  return std::any_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+}
+
 void append_escaped(std::string& out, std::string_view text) {
   out.push_back('"');
   std::size_t plain = 0;
@@ -88,7 +96,7 @@ void append_value_line(std::string& out, std::string_view name, std::uint32_t ty
     append_escaped(out, name);
   }
   out.push_back('=');
-  if (type == kTypeString) {
+  if (type == kTypeString && !holds_control_byte(data.substr(0, data.find('\0')))) {
     append_escaped(out, data.substr(0, data.find('\0')));
   } else if (type == kTypeDword && data.size() == 4) {
     out.append("dword:");

@@ -50,6 +50,18 @@ TEST(Regedit4FormatTest, WritesEachValueForm) {
       {"None", 0, "\xAB", "\"None\"=hex(0):ab\r\n"},
       {"Big", 500, "\x01", "\"Big\"=hex(1f4):01\r\n"},
       {"BigEndian", 5, "\x00\x00\x00\x01"s, "\"BigEndian\"=hex(5):00,00,00,01\r\n"},
+      // A byte below 32 before the end of a string would break its line or end the text:
+      // the stored bytes go out as hex(1), NUL and all.
+      {"Note", 1,
+       "a\x1a"
+       "b\0"s,
+       "\"Note\"=hex(1):61,1a,62,00\r\n"},
+      {"Split", 1, "a\r\nb", "\"Split\"=hex(1):61,0d,0a,62\r\n"},
+      {"Tab", 1, "\t", "\"Tab\"=hex(1):09\r\n"},
+      {"", 1, "\n", "@=hex(1):0a\r\n"},
+      // After the NUL nothing is shown, so nothing there needs the hex form.
+      {"Tail", 1, "ab\0\r\n"s, "\"Tail\"=\"ab\"\r\n"},
+      {"Space", 1, " ~\x7f", "\"Space\"=\" ~\x7f\"\r\n"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(value_line(c.name, c.type, c.data), c.line) << c.name;
