@@ -16,9 +16,4 @@ void StepwiseSearch::start_over() {
   services_.open_input(baseline_path_, kBaselineNumber);
 }
 
-std::unique_ptr<BaselineSearch> make_baseline_search(platform::Services& services,
-                                                     std::string_view baseline_path) {
-  return std::make_unique<StepwiseSearch>(services, baseline_path);
-}
-
 }  // namespace ombrelix::detect

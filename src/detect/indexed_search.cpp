@@ -1,0 +1,141 @@
+#include "detect/indexed_search.h"
+
+#include <algorithm>
+#include <functional>
+#include <limits>
+
+#include "platform/error.h"
+
+namespace ombrelix::detect {
+namespace {
+
+constexpr int kLineNumberBits = 32;
+// Each line costs one index entry once the index is built.
+constexpr std::size_t kIndexBytesPerLine = sizeof(std::uint64_t);
+
+bool key_matches(std::string_view line, std::string_view key, std::size_t key_width) {
+  return line.substr(0, key_width) == key;
+}
+
+std::uint64_t index_entry(std::uint32_t hash, std::size_t line_number) {
+  return std::uint64_t{hash} << kLineNumberBits | line_number;
+}
+std::uint32_t hash_of(std::uint64_t entry) {
+  return static_cast<std::uint32_t>(entry >> kLineNumberBits);
+}
+std::size_t line_number_of(std::uint64_t entry) {
+  return static_cast<std::uint32_t>(entry);
+}
+
+}  // namespace
+
+std::uint32_t IndexedSearch::key_hash(std::string_view key) {
+  const std::uint64_t hash = std::hash<std::string_view>{}(key);
+  return static_cast<std::uint32_t>(hash ^ hash >> 32);
+}
+
+IndexedSearch::IndexedSearch(platform::Services& services, std::string_view baseline_path,
+                             Options options)
+    : services_(services),
+      baseline_path_(baseline_path),
+      options_(options),
+      lines_(options.budget, kIndexBytesPerLine) {}
+
+std::optional<std::string> IndexedSearch::find(std::string_view key, std::size_t key_width) {
+  if (stepwise_)
+    return stepwise_->find(key, key_width);
+  if (!read_whole_)
+    return read_on(key, key_width);
+  return look_up(key, key_width);
+}
+
+void IndexedSearch::start_over() {
+  if (stepwise_) {
+    stepwise_->start_over();
+    return;
+  }
+  // The comparisons start over only after a miss, which has read the whole baseline; any
+  // other caller gets the rest read here, before the baseline is closed.
+  if (!read_whole_)
+    read_to_end();
+  if (stepwise_) {
+    stepwise_->start_over();
+    return;
+  }
+  services_.close(kBaselineNumber);
+  services_.open_input(baseline_path_, kBaselineNumber);
+  read_position_ = 0;
+}
+
+// The stepwise search's own reading, keeping what it reads.
+std::optional<std::string> IndexedSearch::read_on(std::string_view key, std::size_t key_width) {
+  while (!services_.at_end(kBaselineNumber)) {
+    std::string line = services_.read_line(kBaselineNumber);
+    if (!stepwise_)
+      keep(line);
+    if (key_matches(line, key, key_width)) {
+      read_position_ = lines_.size();
+      return line;
+    }
+  }
+  reached_end();
+  return std::nullopt;
+}
+
+void IndexedSearch::read_to_end() {
+  while (!services_.at_end(kBaselineNumber)) {
+    const std::string line = services_.read_line(kBaselineNumber);
+    if (!stepwise_)
+      keep(line);
+  }
+  reached_end();
+}
+
+void IndexedSearch::reached_end() {
+  if (stepwise_)
+    return;
+  read_whole_ = true;
+  read_position_ = lines_.size();
+}
+
+void IndexedSearch::keep(std::string_view line) {
+  if (lines_.size() < std::numeric_limits<std::uint32_t>::max() && lines_.add(line))
+    return;
+  // From here on the file is read as the stepwise search reads it: it stands where that
+  // search would stand.
+  lines_.clear();
+  std::vector<std::uint64_t>().swap(index_);
+  stepwise_.emplace(services_, baseline_path_);
+}
+
+std::optional<std::string> IndexedSearch::look_up(std::string_view key, std::size_t key_width) {
+  // The stepwise search looks at file 2 before it reads: a baseline whose reopening failed is
+  // no longer open, and searching it is error 52 as before.
+  if (!services_.files().is_open(kBaselineNumber))
+    throw platform::Error(platform::kBadFileNameOrNumber);
+  if (index_key_width_ != key_width)
+    build_index(key_width);
+  const std::uint32_t hash = options_.hash(key);
+  auto entry = std::lower_bound(index_.begin(), index_.end(), index_entry(hash, read_position_));
+  for (; entry != index_.end() && hash_of(*entry) == hash; ++entry) {
+    const std::size_t number = line_number_of(*entry);
+    const std::string_view line = lines_.line(number);
+    if (key_matches(line, key, key_width)) {
+      read_position_ = number + 1;
+      return std::string(line);
+    }
+  }
+  read_position_ = lines_.size();
+  return std::nullopt;
+}
+
+void IndexedSearch::build_index(std::size_t key_width) {
+  index_.clear();
+  index_.reserve(lines_.size());
+  for (std::size_t number = 0; number < lines_.size(); ++number)
+    index_.push_back(index_entry(options_.hash(lines_.line(number).substr(0, key_width)), number));
+  std::sort(index_.begin(), index_.end());
+  index_key_width_ = key_width;
+}
+
+}  // namespace ombrelix::detect

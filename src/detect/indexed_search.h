@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "detect/baseline_search.h"
+#include "detect/line_store.h"
+#include "detect/stepwise_search.h"
+
+namespace ombrelix::detect {
+
+// The forward search of StepwiseSearch, with the same answer for every call, that reads the
+// baseline only once. Until the first miss it reads on through file 2 exactly as the stepwise
+// search does, keeping each line it reads; the miss has read the baseline to its end, and from
+// then on a search is a look-up: among the lines whose key has the hash of the key looked for,
+// sorted by line number, the first at or after the read position whose key is the key. A miss
+// still closes and reopens file 2, so a baseline that vanished fails as before.
+//
+// A baseline too large for the memory budget is searched step by step from where its reading
+// stopped, which is where the stepwise search would stand.
+class IndexedSearch : public BaselineSearch {
+ public:
+  using KeyHash = std::uint32_t (*)(std::string_view key);
+
+  static std::uint32_t key_hash(std::string_view key);
+
+  // The memory the kept lines and their index may take: a registry export of several times
+  // the size of a well-used Windows 98 one fits.
+  static constexpr std::size_t kDefaultBudget = std::size_t{256} << 20;
+
+  struct Options {
+    KeyHash hash = key_hash;  // tests force collisions through it
+    std::size_t budget = kDefaultBudget;
+  };
+
+  IndexedSearch(platform::Services& services, std::string_view baseline_path)
+      : IndexedSearch(services, baseline_path, Options{}) {}
+  IndexedSearch(platform::Services& services, std::string_view baseline_path, Options options);
+
+  std::optional<std::string> find(std::string_view key, std::size_t key_width) override;
+  void start_over() override;
+
+  // True once the baseline turned out too large to keep and is searched step by step.
+  bool searches_stepwise() const { return stepwise_.has_value(); }
+
+ private:
+  std::optional<std::string> read_on(std::string_view key, std::size_t key_width);
+  void read_to_end();
+  void reached_end();
+  void keep(std::string_view line);
+  std::optional<std::string> look_up(std::string_view key, std::size_t key_width);
+  void build_index(std::size_t key_width);
+
+  platform::Services& services_;
+  std::string baseline_path_;
+  Options options_;
+  LineStore lines_;
+  bool read_whole_ = false;           // every line of the baseline is kept
+  std::size_t read_position_ = 0;     // the number of the next line a search looks at
+  std::vector<std::uint64_t> index_;  // key hash << 32 | line number, in ascending order
+  std::optional<std::size_t> index_key_width_;
+  std::optional<StepwiseSearch> stepwise_;
+};
+
+}  // namespace ombrelix::detect
