@@ -1,7 +1,9 @@
 #include "platform/cp437.h"
 
 #include <array>
+#include <map>
 #include <string>
+#include <utility>
 
 namespace ombrelix::platform {
 namespace {
@@ -52,6 +54,50 @@ std::string utf8_of(char32_t code_point) {
   return bytes;
 }
 
+// The code page 437 byte of each character of its upper half.
+const std::map<char32_t, std::uint8_t>& upper_half_by_code_point() {
+  static const std::map<char32_t, std::uint8_t> table = [] {
+    std::map<char32_t, std::uint8_t> built;
+    for (int code = 0x80; code <= 0xFF; ++code)
+      built.emplace(kCodePoints[code], static_cast<std::uint8_t>(code));
+    return built;
+  }();
+  return table;
+}
+
+// The range the second byte of a sequence must lie in: narrower than 80-BF after E0 (no
+// overlong form), ED (no surrogate), F0 (no overlong form) and F4 (nothing beyond U+10FFFF).
+std::pair<unsigned char, unsigned char> second_byte_range(unsigned char lead) {
+  switch (lead) {
+    case 0xE0:
+      return {0xA0, 0xBF};
+    case 0xED:
+      return {0x80, 0x9F};
+    case 0xF0:
+      return {0x90, 0xBF};
+    case 0xF4:
+      return {0x80, 0x8F};
+    default:
+      return {0x80, 0xBF};
+  }
+}
+
+bool is_continuation(unsigned char byte) {
+  return (byte & 0xC0) == 0x80;
+}
+
+// Pairs of (small, capital) letters of code page 437.
+constexpr std::array<std::pair<unsigned char, unsigned char>, 8> kAccentedCapitals = {{
+    {0x81, 0x9A},  // u diaeresis
+    {0x82, 0x90},  // e acute
+    {0x84, 0x8E},  // a diaeresis
+    {0x86, 0x8F},  // a ring
+    {0x87, 0x80},  // c cedilla
+    {0x91, 0x92},  // ae
+    {0x94, 0x99},  // o diaeresis
+    {0xA4, 0xA5},  // n tilde
+}};
+
 const std::array<std::string, 256>& utf8_table() {
   static const std::array<std::string, 256> table = [] {
     std::array<std::string, 256> built;
@@ -87,6 +133,83 @@ std::string cp437_line_to_utf8(std::string_view line) {
     }
   }
   return text;
+}
+
+std::optional<std::uint8_t> cp437_of_code_point(char32_t code_point) {
+  const auto& table = upper_half_by_code_point();
+  const auto found = table.find(code_point);
+  if (found == table.end())
+    return std::nullopt;
+  return found->second;
+}
+
+std::size_t utf8_sequence_length(unsigned char lead) {
+  if (lead < 0x80)
+    return 1;
+  if (lead >= 0xC2 && lead <= 0xDF)
+    return 2;
+  if (lead >= 0xE0 && lead <= 0xEF)
+    return 3;
+  if (lead >= 0xF0 && lead <= 0xF4)
+    return 4;
+  return 0;
+}
+
+std::optional<char32_t> decode_utf8(std::string_view bytes) {
+  if (bytes.empty())
+    return std::nullopt;
+  const auto lead = static_cast<unsigned char>(bytes[0]);
+  const std::size_t length = utf8_sequence_length(lead);
+  if (length == 0 || bytes.size() != length)
+    return std::nullopt;
+  if (length == 1)
+    return lead;
+  const auto [lowest, highest] = second_byte_range(lead);
+  const auto second = static_cast<unsigned char>(bytes[1]);
+  if (second < lowest || second > highest)
+    return std::nullopt;
+  char32_t code_point = lead & (0x7F >> length);
+  for (std::size_t i = 1; i < length; ++i) {
+    const auto next = static_cast<unsigned char>(bytes[i]);
+    if (!is_continuation(next))
+      return std::nullopt;
+    code_point = (code_point << 6) | (next & 0x3F);
+  }
+  return code_point;
+}
+
+std::string utf8_to_cp437(std::string_view utf8, char replacement) {
+  std::string oem;
+  oem.reserve(utf8.size());
+  std::size_t at = 0;
+  while (at < utf8.size()) {
+    const std::size_t length = utf8_sequence_length(static_cast<unsigned char>(utf8[at]));
+    const auto code_point = length == 0 ? std::nullopt : decode_utf8(utf8.substr(at, length));
+    if (!code_point) {
+      oem += replacement;
+      ++at;
+      continue;
+    }
+    at += length;
+    if (*code_point >= 0x20 && *code_point < 0x7F) {
+      oem += static_cast<char>(*code_point);
+      continue;
+    }
+    const auto glyph = cp437_of_code_point(*code_point);
+    oem += glyph ? static_cast<char>(*glyph) : replacement;
+  }
+  return oem;
+}
+
+char cp437_upper(char glyph) {
+  if (glyph >= 'a' && glyph <= 'z')
+    return static_cast<char>(glyph - 'a' + 'A');
+  const auto byte = static_cast<unsigned char>(glyph);
+  for (const auto& [small, capital] : kAccentedCapitals) {
+    if (byte == small)
+      return static_cast<char>(capital);
+  }
+  return glyph;
 }
 
 }  // namespace ombrelix::platform

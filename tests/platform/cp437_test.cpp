@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 namespace ombrelix::platform {
 namespace {
 
@@ -29,6 +32,55 @@ TEST(Cp437Test, NoCodeComesOutAsAControlCharacter) {
                 !(code_point >= 0x80 && code_point < 0xA0))
         << glyph;
   }
+}
+
+TEST(Cp437Test, DecodesOnlyWellFormedUtf8) {
+  const struct {
+    const char* bytes;
+    std::optional<char32_t> character;
+  } cases[] = {
+      {"A", U'A'},
+      {"\xC3\xA9", U'\u00E9'},
+      {"\xE2\x82\xAC", U'\u20AC'},
+      {"\xF0\x9F\x98\x80", U'\U0001F600'},
+      {"\xF4\x8F\xBF\xBF", U'\U0010FFFF'},
+      {"\xC0\xAF", std::nullopt},          // "/" in an overlong form
+      {"\xC1\xBF", std::nullopt},          // overlong
+      {"\xE0\x80\xAF", std::nullopt},      // overlong in three bytes
+      {"\xF0\x80\x80\xAF", std::nullopt},  // overlong in four bytes
+      {"\xED\xA0\x80", std::nullopt},      // a surrogate
+      {"\xF4\x90\x80\x80", std::nullopt},  // beyond U+10FFFF
+      {"\xF5\x80\x80\x80", std::nullopt},
+      {"\x80", std::nullopt},       // a continuation byte alone
+      {"\xC3", std::nullopt},       // cut short
+      {"\xC3\xA9x", std::nullopt},  // more than one sequence
+      {"\xC3\x28", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(decode_utf8(c.bytes), c.character) << testing::PrintToString(std::string(c.bytes));
+  }
+}
+
+TEST(Cp437Test, HostTextBecomesCodePage437ByteForByteWhereItIsNotUtf8) {
+  const struct {
+    std::string utf8;
+    std::string oem;
+  } cases[] = {
+      {"caf\xC3\xA9.txt", "caf\x82.txt"},
+      {"\xE2\x82\xAC.txt", "?.txt"},  // no euro sign in code page 437
+      {"a\xC0\xAF"
+       "b.txt",
+       "a??b.txt"},  // never a "/"
+      {"\xE0\x80\xAE\xE0\x80\xAE", "??????"},
+      {"tab\there", "tab?here"},
+      {"\xE2\x98\xBA", "?"},  // the smiley: only a glyph, never a character of a name
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(utf8_to_cp437(c.utf8, '?'), c.oem) << testing::PrintToString(c.utf8);
+  }
+  EXPECT_EQ(cp437_of_code_point(U'\u00E9'), 0x82);
+  EXPECT_EQ(cp437_of_code_point(U'\u263A'), std::nullopt);
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <sstream>
 
 #include "platform/cp437.h"
-#include "platform/terminal/cp437_input.h"
 #include "platform/terminal/renderer.h"
 
 namespace ombrelix::platform::terminal {

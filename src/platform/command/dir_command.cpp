@@ -6,8 +6,8 @@
 #include "platform/command/dos_messages.h"
 #include "platform/command/fat_volume.h"
 #include "platform/command/folder_reader.h"
-#include "platform/command/oem_text.h"
 #include "platform/command/short_names.h"
+#include "platform/cp437.h"
 
 namespace ombrelix::platform::command {
 namespace {

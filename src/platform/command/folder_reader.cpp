@@ -8,8 +8,8 @@
 
 #include "platform/command/dos_attributes.h"
 #include "platform/command/fat_volume.h"
-#include "platform/command/oem_text.h"
 #include "platform/command/short_names.h"
+#include "platform/cp437.h"
 
 namespace ombrelix::platform::command {
 namespace {

@@ -5,7 +5,7 @@
 #include <set>
 #include <string_view>
 
-#include "platform/command/oem_text.h"
+#include "platform/cp437.h"
 
 namespace ombrelix::platform::command {
 namespace {

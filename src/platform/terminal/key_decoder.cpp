@@ -3,7 +3,7 @@
 #include <array>
 #include <charconv>
 
-#include "platform/terminal/cp437_input.h"
+#include "platform/cp437.h"
 #include "platform/terminal/scan_codes.h"
 
 namespace ombrelix::platform::terminal {
@@ -167,16 +167,6 @@ Key key_of_code_point(char32_t code_point) {
   return unknown_key();
 }
 
-std::size_t utf8_length(unsigned char lead) {
-  if (lead >= 0xC2 && lead <= 0xDF)
-    return 2;
-  if (lead >= 0xE0 && lead <= 0xEF)
-    return 3;
-  if (lead >= 0xF0 && lead <= 0xF4)
-    return 4;
-  return 0;
-}
-
 // One key decoded from the front of the pending bytes: how many bytes it took and the key
 // (none for bytes that name no key). nullopt: the bytes so far may be the start of something
 // longer, so wait for more.
@@ -336,7 +326,7 @@ class Parser {
     const auto lead = static_cast<unsigned char>(bytes[0]);
     if (!utf8_input_)
       return Decoded{1, key_of_code_point(lead)};
-    const std::size_t length = utf8_length(lead);
+    const std::size_t length = utf8_sequence_length(lead);
     if (length == 0)
       return Decoded{1, std::nullopt};
     for (std::size_t i = 1; i < std::min(length, bytes.size()); ++i) {

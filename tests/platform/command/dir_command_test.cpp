@@ -102,11 +102,16 @@ TEST_F(DirTest, OddNamesInCodePage437) {
   file("WINDOWS/\xE2\x82\xAC.txt", "22");     // the euro sign does not
   file("WINDOWS/a.b.c.d", "333");
   file("WINDOWS/lower.dll", "4444");
+  file(
+      "WINDOWS/a\xC0\xAF"
+      "b.txt",
+      "55555");  // "/" in an overlong form
   std::vector<std::string> lines = listing("c:\\windows");
   std::vector<std::string> entries(lines.begin() + 6, lines.end() - 2);
   std::sort(entries.begin(), entries.end());
   EXPECT_EQ(entries, (std::vector<std::string>{
                          "ABC~1    D               3  04-30-95  2:00p a.b.c.d",
+                         "A__B~1   TXT             5  04-30-95  2:00p a??b.txt",
                          "CAF\x90"
                          "ME~1 TXT             1  04-30-95  2:00p caf\x82 menu.txt",
                          "LOWER    DLL             4  04-30-95  2:00p lower.dll",
