@@ -5,11 +5,15 @@
 #include <linux/magic.h>
 #include <linux/msdos_fs.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cctype>
+#include <string_view>
 
 namespace ombrelix::platform::command {
 namespace {
@@ -38,6 +42,47 @@ std::string trimmed_right(std::string text) {
   return text;
 }
 
+bool same_name(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) ==
+           std::tolower(static_cast<unsigned char>(y));
+  });
+}
+
+// The short names leading from the volume's root to the folder (empty for the root itself):
+// the folders above it are climbed for as long as they lie on the same volume.
+std::optional<std::vector<std::string>> folder_path_on_volume(std::filesystem::path folder) {
+  folder = folder.lexically_normal();
+  if (!folder.has_filename())
+    folder = folder.parent_path();
+  struct stat status {};
+  if (::stat(folder.c_str(), &status) != 0)
+    return std::nullopt;
+  std::vector<std::filesystem::path> chain;  // the folder and its parents up to the root
+  for (std::filesystem::path at = folder;;) {
+    const std::filesystem::path parent = at.parent_path();
+    struct stat above {};
+    if (parent == at || ::stat(parent.c_str(), &above) != 0 || above.st_dev != status.st_dev)
+      break;
+    chain.push_back(at);
+    at = parent;
+  }
+  std::vector<std::string> short_names;
+  for (auto at = chain.rbegin(); at != chain.rend(); ++at) {
+    const auto entries = read_fat_names(at->parent_path());
+    if (!entries)
+      return std::nullopt;
+    const std::string name = at->filename().string();
+    const auto found = std::find_if(entries->begin(), entries->end(), [&](const FatNames& entry) {
+      return same_name(entry.long_name, name) || same_name(entry.short_name, name);
+    });
+    if (found == entries->end())
+      return std::nullopt;
+    short_names.push_back(found->short_name);
+  }
+  return short_names;
+}
+
 }  // namespace
 
 bool is_fat_volume(const std::filesystem::path& folder) {
@@ -56,8 +101,11 @@ std::optional<std::uint32_t> fat_volume_serial(const std::filesystem::path& fold
 }
 
 std::optional<std::string> fat_volume_label(const std::filesystem::path& folder) {
-  if (!is_fat_volume(folder))
+  const auto serial = fat_volume_serial(folder);
+  if (!serial)
     return std::nullopt;
+  if (const auto disk = FatDisk::of_mounted_folder(folder, *serial))
+    return disk->label();
   OpenDescriptor directory(folder, O_DIRECTORY);
   std::array<char, FSLABEL_MAX> label{};
   if (!directory.is_open() || ::ioctl(directory.fd(), FS_IOC_GETFSLABEL, label.data()) != 0)
@@ -97,6 +145,17 @@ std::optional<std::vector<FatNames>> read_fat_names(const std::filesystem::path&
     entries.push_back(std::move(names));
   }
   return entries;
+}
+
+std::optional<DotEntryTimes> fat_dot_entry_times(const std::filesystem::path& folder) {
+  const auto serial = fat_volume_serial(folder);
+  if (!serial)
+    return std::nullopt;
+  const auto path = folder_path_on_volume(std::filesystem::absolute(folder));
+  if (!path)
+    return std::nullopt;
+  const auto disk = FatDisk::of_mounted_folder(folder, *serial);
+  return disk ? disk->dot_entry_times(*path) : std::nullopt;
 }
 
 std::uint64_t free_bytes(const std::filesystem::path& folder) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/command/fat_disk.h"
+
 namespace ombrelix::platform::command {
 
 // What the Linux FAT driver tells about a FAT volume that the host keeps but a plain folder
@@ -16,8 +18,15 @@ bool is_fat_volume(const std::filesystem::path& folder);
 // The volume's serial number; nullopt off FAT or when the driver does not say.
 std::optional<std::uint32_t> fat_volume_serial(const std::filesystem::path& folder);
 
-// The volume label, blanks at its end removed; nullopt when none can be read.
+// The volume label, blanks at its end removed; nullopt when the volume has none or it cannot
+// be read. DOS shows the root folder's volume entry, which only the volume's own sectors hold
+// (fat_disk.h); the label the driver gives, where it gives one, stands in when they cannot be
+// read.
 std::optional<std::string> fat_volume_label(const std::filesystem::path& folder);
+
+// The times of the folder's own "." and ".." entries, as FAT stores them; nullopt for the
+// root, off FAT, or when the volume's sectors cannot be read.
+std::optional<DotEntryTimes> fat_dot_entry_times(const std::filesystem::path& folder);
 
 // The ATTR_* bits of a file or folder on a FAT volume.
 std::optional<std::uint32_t> fat_attributes(const std::filesystem::path& path);

@@ -80,18 +80,44 @@ ListingEntry listing_entry(std::string short_name, std::string long_name,
   return entry;
 }
 
+ListingEntry folder_entry(const char* name, const std::tm& modified) {
+  ListingEntry entry;
+  entry.short_name = name;
+  entry.long_name = name;
+  entry.is_folder = true;
+  entry.modified = modified;
+  return entry;
+}
+
+// "." and ".." as DOS shows them: on FAT the times of the two entries themselves, which the
+// driver does not hand out (it dates ".." by the parent folder, and the root folder by 1970).
+// When the volume's sectors cannot be read, ".." takes the time of ".", both having been
+// written when the folder was made.
+void add_dot_entries(const fs::path& folder, bool on_fat, std::vector<ListingEntry>& listed) {
+  if (on_fat) {
+    if (const auto times = fat_dot_entry_times(folder)) {
+      listed.push_back(folder_entry(".", times->dot));
+      listed.push_back(folder_entry("..", times->dot_dot));
+      return;
+    }
+  }
+  struct stat status {};
+  if (!status_of(folder, status))
+    return;
+  listed.push_back(listing_entry(".", ".", status));
+  if (!on_fat && !status_of(folder / "..", status))
+    return;
+  listed.push_back(listing_entry("..", "..", status));
+}
+
 }  // namespace
 
 std::vector<ListingEntry> read_listing_entries(const fs::path& folder, bool is_root) {
   std::vector<ListingEntry> listed;
   struct stat status {};
-  if (!is_root) {
-    for (const char* dots : {".", ".."}) {
-      if (status_of(folder / dots, status))
-        listed.push_back(listing_entry(dots, dots, status));
-    }
-  }
   const bool on_fat = is_fat_volume(folder);
+  if (!is_root)
+    add_dot_entries(folder, on_fat, listed);
   const auto fat_names = on_fat ? read_fat_names(folder) : std::nullopt;
   const std::vector<FoundEntry> found =
       fat_names ? entries_of_fat_folder(*fat_names) : entries_of_plain_folder(folder);

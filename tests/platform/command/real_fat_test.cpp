@@ -1,0 +1,396 @@
+// dir and two whole runs on a real FAT16 and FAT32 volume: images made by mkfs.vfat, filled
+// through mtools and mounted by a Linux kernel (the host's when it has vfat and we are root,
+// else the user-mode kernel of Debian's user-mode-linux). mtools reads the images without any
+// kernel, so its mdir is the oracle for what DOS shows.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "demo_drive/demo_drive.h"
+#include "platform/command/oem_text.h"
+#include "platform/temp_folder.h"
+
+namespace ombrelix::platform::command {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kUserModeKernel = "/usr/bin/linux.uml";
+constexpr const char* kUserModeModules = "/usr/lib/uml/modules";
+constexpr const char* kMountOptions = "tz=UTC,shortname=win95,utf8";
+
+std::string shell_output(const std::string& command, int* status = nullptr) {
+  std::string output;
+  FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+  if (pipe == nullptr)
+    return output;
+  char chunk[4096];
+  for (std::size_t count; (count = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;)
+    output.append(chunk, count);
+  const int ended = ::pclose(pipe);
+  if (status != nullptr)
+    *status = ended;
+  return output;
+}
+
+std::string quoted(const fs::path& path) {
+  return "'" + path.string() + "'";
+}
+
+bool has_tool(const std::string& name) {
+  int status = 0;
+  shell_output("PATH=$PATH:/usr/sbin:/sbin command -v " + name, &status);
+  return status == 0;
+}
+
+std::string read_file(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r')
+      line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+std::string without_blanks(std::string text) {
+  std::erase(text, ' ');
+  std::erase(text, ',');
+  return text;
+}
+
+// An mtools command on the image, with the names in UTF-8 and times as stored.
+std::string mtools(const std::string& command, const fs::path& image, const std::string& rest,
+                   int* status = nullptr) {
+  return shell_output(
+      "LC_ALL=C.UTF-8 TZ=UTC MTOOLS_SKIP_CHECK=1 " + command + " -i " + quoted(image) + " " + rest,
+      status);
+}
+
+// One entry as mdir shows it.
+struct MdirEntry {
+  std::string name_and_extension;  // columns 1-12, as dir has them
+  std::string size_or_folder;      // "<DIR>" or the digits
+  std::string date;                // mm-dd-yy
+  std::string time;                // " h:mma"
+  std::string shown_name;          // the long name, else NAME.EXT
+};
+
+struct MdirListing {
+  std::string text;
+  std::string label_line;
+  std::string serial_line;
+  std::vector<MdirEntry> entries;
+  std::string entry_count;
+  std::string total_bytes;
+  std::string free_bytes;
+};
+
+std::string dos_time(int hour, int minute) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%2d:%02d%c", hour % 12 == 0 ? 12 : hour % 12, minute,
+                hour < 12 ? 'a' : 'p');
+  return text;
+}
+
+// mdir's lines: " Volume in drive : is LABEL", "NAME     EXT     size 1998-05-11  20:01  long".
+MdirListing parse_mdir(const std::string& text) {
+  MdirListing listing;
+  listing.text = text;
+  // In code page 437, one byte a character, mdir's columns line up as dir's do.
+  for (const std::string& utf8_line : lines_of(text)) {
+    const std::string line = utf8_to_cp437(utf8_line, '?');
+    if (line.starts_with(" Volume in drive : ")) {
+      std::string label = line.substr(19);
+      label.erase(label.find_last_not_of(' ') + 1);
+      listing.label_line = label == "has no label" ? " Volume in drive C has no label"
+                                                   : " Volume in drive C " + label;
+    } else if (line.starts_with(" Volume Serial Number is ")) {
+      listing.serial_line = line;
+    } else if (line.find(" files ") != std::string::npos) {
+      std::istringstream words(line);
+      words >> listing.entry_count;
+      listing.total_bytes = without_blanks(line.substr(line.find(" files ") + 7));
+      listing.total_bytes.erase(listing.total_bytes.find("bytes"));
+    } else if (line.find("bytes free") != std::string::npos) {
+      listing.free_bytes = without_blanks(line.substr(0, line.find("bytes free")));
+    } else if (line.size() > 13 && line.find("Directory for") == std::string::npos) {
+      MdirEntry entry;
+      // DOS leaves the lower-case marks of Windows NT aside: short names show in upper case.
+      entry.name_and_extension = line.substr(0, 12);
+      for (char& c : entry.name_and_extension)
+        c = cp437_upper(c);
+      std::istringstream rest(line.substr(12));
+      std::string date;
+      std::string time;
+      rest >> entry.size_or_folder >> date >> time;
+      if (date.size() != 10 || time.find(':') == std::string::npos)
+        continue;
+      entry.date = date.substr(5, 2) + "-" + date.substr(8, 2) + "-" + date.substr(2, 2);
+      entry.time = dos_time(std::stoi(time.substr(0, time.find(':'))),
+                            std::stoi(time.substr(time.find(':') + 1)));
+      std::string long_name;
+      std::getline(rest, long_name);
+      long_name.erase(0, long_name.find_first_not_of(' '));
+      std::string base = entry.name_and_extension.substr(0, 8);
+      std::string extension = entry.name_and_extension.substr(9, 3);
+      base.erase(base.find_last_not_of(' ') + 1);
+      extension.erase(extension.find_last_not_of(' ') + 1);
+      entry.shown_name = !long_name.empty()  ? long_name
+                         : extension.empty() ? base
+                                             : base + "." + extension;
+      listing.entries.push_back(entry);
+    }
+  }
+  return listing;
+}
+
+// Compares dir's listing with mdir's, field by field.
+void expect_same_listing(const std::string& dir_output, const MdirListing& expected,
+                         const std::string& folder) {
+  SCOPED_TRACE("dir " + folder);
+  const std::vector<std::string> lines = lines_of(dir_output);
+  ASSERT_GE(lines.size(), 7u) << dir_output;
+  EXPECT_EQ(lines[1], expected.label_line);
+  EXPECT_EQ(lines[2], expected.serial_line);
+  const std::size_t first_entry = 5;
+  const std::size_t footer = lines.size() - 2;
+  ASSERT_EQ(footer - first_entry, expected.entries.size()) << dir_output << expected.text;
+  std::uint64_t files = 0;
+  for (std::size_t i = 0; i < expected.entries.size(); ++i) {
+    const std::string& line = lines[first_entry + i];
+    const MdirEntry& entry = expected.entries[i];
+    ASSERT_GE(line.size(), 45u) << line;
+    EXPECT_EQ(line.substr(0, 12), entry.name_and_extension) << line;
+    if (entry.size_or_folder == "<DIR>") {
+      EXPECT_EQ(line.substr(15, 5), "<DIR>") << line;
+    } else {
+      ++files;
+      EXPECT_EQ(without_blanks(line.substr(13, 13)), entry.size_or_folder) << line;
+    }
+    EXPECT_EQ(line.substr(28, 8), entry.date) << line;
+    EXPECT_EQ(line.substr(37, 6), entry.time) << line;
+    EXPECT_EQ(line.substr(44), entry.shown_name) << line;
+  }
+  const std::string files_line = lines[footer];
+  const std::string folders_line = lines[footer + 1];
+  EXPECT_EQ(std::stoull(files_line.substr(0, 10)), files) << files_line;
+  EXPECT_EQ(std::stoull(files_line.substr(0, 10)) + std::stoull(folders_line.substr(0, 10)),
+            std::stoull(expected.entry_count))
+      << files_line << "\n"
+      << folders_line;
+  EXPECT_EQ(without_blanks(files_line.substr(18, 15)), expected.total_bytes) << files_line;
+  EXPECT_EQ(without_blanks(folders_line.substr(17, 16)), expected.free_bytes) << folders_line;
+}
+
+struct FatKind {
+  const char* name;
+  const char* mkfs_options;
+  int kilobytes;
+};
+
+// What the mounted volume goes through, written by the script into `out`: the three
+// listings, then a first run, the demo installation and a second run of the monitor, each
+// run on a pseudo-terminal of 80 x 25 that is fed a key every fifth of a second (any key
+// ends a pause, starts the setup and turns a report page).
+std::string checks_script(const fs::path& mount, const fs::path& out) {
+  const std::string build = OMBRELIX_BINARY_DIR;
+  const std::string drive = "OMBRELIX_DRIVE_C=" + quoted(mount);
+  std::string script = "export TZ=UTC LC_ALL=C.UTF-8 TERM=xterm\n";
+  const struct {
+    const char* folder;
+    const char* file;
+  } listings[] = {
+      {"c:\\", "dir_root"}, {"c:\\windows", "dir_windows"}, {"c:\\windows\\system", "dir_system"}};
+  for (const auto& listing : listings) {
+    script += drive + " '" + build + "/ombrelix-command' /C 'dir " + listing.folder + "' > " +
+              quoted(out / listing.file) + "\n";
+  }
+  const std::string run = "(while sleep 0.2; do printf ' '; done) | " + drive +
+                          " script -qec \"stty rows 25 cols 80; '" + build +
+                          "/ombrelix'\" /dev/null > /dev/null 2>&1; echo $? > ";
+  script += run + quoted(out / "first_run") + "\n";
+  script += "'" + build + "/ombrelix-demo-install' " + quoted(mount) + " > " +
+            quoted(out / "install") + " 2>&1\n";
+  script += run + quoted(out / "second_run") + "\n";
+  return script;
+}
+
+class RealFatTest : public ::testing::TestWithParam<FatKind> {
+ protected:
+  void SetUp() override {
+    for (const char* tool : {"mkfs.vfat", "mcopy", "mmd", "mattrib", "mdir", "mtype", "script"}) {
+      if (!has_tool(tool))
+        GTEST_SKIP() << tool << " is missing (Debian packages dosfstools, mtools, bsdutils)";
+    }
+  }
+
+  // The demo drive, with a lower-case name, an accented long name and hidden system hives.
+  void make_image() {
+    const fs::path drive = work_ / "drive";
+    tools::demo_drive::make_demo_drive(drive, tools::demo_drive::windows98());
+    std::ofstream(drive / "WINDOWS" / "readme.txt") << "lower case\r\n";
+    std::ofstream(drive / "WINDOWS" / "Caf\xc3\xa9 cr\xc3\xa8me.txt") << "accents\r\n";
+    int status = 0;
+    const std::string made =
+        shell_output("PATH=$PATH:/usr/sbin:/sbin mkfs.vfat -C " +
+                         std::string(GetParam().mkfs_options) + " -n WIN98SE -i 2B1F10E6 " +
+                         quoted(image_) + " " + std::to_string(GetParam().kilobytes),
+                     &status);
+    ASSERT_EQ(status, 0) << made;
+    const std::string copied = shell_output(
+        "cd " + quoted(drive) + " && LC_ALL=C.UTF-8 TZ=UTC MTOOLS_SKIP_CHECK=1 mcopy -s -m -i " +
+            quoted(image_) + " * ::/",
+        &status);
+    ASSERT_EQ(status, 0) << copied;
+    const std::string marked =
+        mtools("mattrib", image_, "+h +s ::/WINDOWS/SYSTEM.DAT ::/WINDOWS/USER.DAT ::/COMMAND.COM",
+               &status);
+    ASSERT_EQ(status, 0) << marked;
+  }
+
+  // Boots a kernel that mounts the image and runs the checks; false when no kernel here can
+  // mount vfat (the reason in `why`).
+  bool run_checks_mounted(std::string& why) {
+    const fs::path mount = work_ / "mnt";
+    fs::create_directories(mount);
+    fs::create_directories(out_);
+    const std::string checks = checks_script(mount, out_);
+    if (read_file("/proc/filesystems").find("\tvfat\n") != std::string::npos && ::geteuid() == 0) {
+      const std::string mounted = shell_output(
+          "mount -t vfat -o loop," + std::string(kMountOptions) + " " + quoted(image_) + " " +
+          quoted(mount) + " && echo mounted > " + quoted(out_ / "mounted"));
+      if (fs::exists(out_ / "mounted")) {
+        std::ofstream(work_ / "checks.sh") << checks;
+        log_ = shell_output("sh " + quoted(work_ / "checks.sh") + "; umount " + quoted(mount));
+        return true;
+      }
+      why += "the host kernel would not mount it: " + mounted;
+    }
+    return run_checks_in_user_mode_kernel(mount, checks, why);
+  }
+
+  bool run_checks_in_user_mode_kernel(const fs::path& mount, const std::string& checks,
+                                      std::string& why) {
+    std::error_code error;
+    fs::path modules;
+    if (fs::exists(kUserModeKernel, error) && fs::is_directory(kUserModeModules, error)) {
+      for (const auto& version : fs::directory_iterator(kUserModeModules, error))
+        modules = version.path() / "kernel" / "fs";
+    }
+    if (modules.empty()) {
+      why += "; no user-mode kernel (Debian package user-mode-linux)";
+      return false;
+    }
+    // The kernel's default character set stands behind the utf8 option. The guest has no insmod of
+    // its own; perl makes the finit_module call (313 on x86-64, the only architecture
+    // user-mode-linux runs on).
+    std::string init =
+        "#!/bin/sh\nexport PATH=/usr/sbin:/usr/bin:/sbin:/bin\n"
+        "mount -t proc proc /proc\nmount -t sysfs sys /sys\n"
+        "mountpoint -q /dev || mount -t devtmpfs dev /dev\n"
+        "mkdir -p /dev/pts\nmount -t devpts -o ptmxmode=666 devpts /dev/pts\n"
+        "[ -e /dev/ptmx ] || ln -s pts/ptmx /dev/ptmx\n";
+    for (const char* module : {"fat/fat", "nls/nls_cp437", "nls/nls_iso8859-1", "fat/vfat"}) {
+      init +=
+          "perl -e 'open(my $f, \"<\", $ARGV[0]) or die \"$ARGV[0]: $!\\n\"; my $p = \"\";"
+          " syscall(313, fileno($f), $p, 0) == 0 or die \"$ARGV[0]: $!\\n\"' " +
+          quoted(modules / (std::string(module) + ".ko")) + "\n";
+    }
+    init += "mount -t vfat -o " + std::string(kMountOptions) + " /dev/ubda " + quoted(mount) +
+            " && echo mounted > " + quoted(out_ / "mounted") + " && {\n" + checks + "umount " +
+            quoted(mount) + "\n}\nsync\necho o > /proc/sysrq-trigger\nsleep 60\n";
+    const fs::path init_file = work_ / "init.sh";
+    std::ofstream(init_file) << init;
+    fs::permissions(init_file, fs::perms::owner_all);
+    // A fresh umid and its own folder keep parallel guests apart.
+    const fs::path uml_dir = work_ / "uml";
+    fs::create_directories(uml_dir);
+    log_ = shell_output("TMPDIR=" + quoted(work_) + " timeout 300 " + kUserModeKernel +
+                        " mem=192M umid=fat uml_dir=" + quoted(uml_dir) +
+                        " rootfstype=hostfs rootflags=/ rw ubda=" + quoted(image_) +
+                        " init=" + quoted(init_file) + " con=null con0=null,fd:1 </dev/null");
+    if (!fs::exists(out_ / "mounted")) {
+      why += "; the user-mode kernel did not mount it:\n" + log_;
+      return false;
+    }
+    return true;
+  }
+
+  platform::TempFolder temp_;
+  fs::path work_ = temp_.path();
+  fs::path image_ = work_ / "fat.img";
+  fs::path out_ = work_ / "out";
+  std::string log_;
+};
+
+TEST_P(RealFatTest, DirMatchesMdirAndTwoRunsFindTheInstallation) {
+  make_image();
+  const struct {
+    const char* dos_folder;
+    const char* mtools_folder;
+    const char* file;
+  } folders[] = {{"c:\\", "::/", "dir_root"},
+                 {"c:\\windows", "::/WINDOWS", "dir_windows"},
+                 {"c:\\windows\\system", "::/WINDOWS/SYSTEM", "dir_system"}};
+  // Read before the runs, which add the store folder to C:\WINDOWS.
+  std::map<std::string, MdirListing> expected;
+  for (const auto& folder : folders)
+    expected[folder.file] = parse_mdir(mtools("mdir", image_, folder.mtools_folder));
+
+  std::string why;
+  if (!run_checks_mounted(why))
+    GTEST_SKIP() << "no kernel here mounts vfat: " << why;
+
+  for (const auto& folder : folders)
+    expect_same_listing(read_file(out_ / folder.file), expected[folder.file], folder.dos_folder);
+  EXPECT_EQ(expected["dir_windows"].label_line, " Volume in drive C is WIN98SE");
+
+  EXPECT_EQ(read_file(out_ / "first_run"), "0\n") << log_;
+  EXPECT_EQ(read_file(out_ / "second_run"), "0\n") << log_;
+  const std::string listed = mtools("mdir -a -b", image_, "::/WINDOWS/OMBRELIX");
+  for (const char* kept : {"win.1st", "winsys.1st", "win.dir", "winsys.dir", "win_ini.dir",
+                           "sys_ini.dir", "reg.txt", "ver.txt", "win_log.txt", "wsys_log.txt"}) {
+    EXPECT_NE(listed.find(std::string("/") + kept), std::string::npos) << kept << "\n" << listed;
+  }
+  EXPECT_EQ(listed.find(".tmp"), std::string::npos) << listed;
+  EXPECT_EQ(listed.find("wincomp.dir"), std::string::npos) << listed;
+
+  const auto log_text = [&](const char* name) {
+    return mtools("mtype", image_, std::string("::/WINDOWS/OMBRELIX/") + name);
+  };
+  EXPECT_NE(log_text("wsys_log.txt").find("new file or change ===>PSHOP98  DLL       \r\n"),
+            std::string::npos)
+      << log_text("wsys_log.txt");
+  EXPECT_NE(log_text("wsys_log.txt")
+                .find("size variation =======>COMCTL32 DLL       \r\n"
+                      "      544,016  =======>      611,328 bytes\r\n"),
+            std::string::npos);
+  EXPECT_NE(log_text("w_inilog.txt")
+                .find("new\\changed ==>run=C:\\Program Files\\Paint Shop 98\\pstray.exe\r\n"),
+            std::string::npos)
+      << log_text("w_inilog.txt");
+  // The hidden hives are not in the listings, so no run saw them as new files.
+  EXPECT_EQ(log_text("win_log.txt").find("SYSTEM   DAT"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Volumes, RealFatTest,
+                         ::testing::Values(FatKind{"Fat16", "-F 16", 32 * 1024},
+                                           FatKind{"Fat32", "-F 32", 64 * 1024}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace ombrelix::platform::command
