@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string_view>
 
-#include "platform/command/oem_text.h"
+#include "platform/cp437.h"
 
 namespace ombrelix::platform::command {
 namespace {

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "demo_drive/demo_drive.h"
-#include "platform/command/oem_text.h"
-#include "platform/temp_folder.h"
+#include "platform/cp437.h"
+#include "support/temp_folder.h"
 
 namespace ombrelix::platform::command {
 namespace {
