@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <sstream>
 #include <system_error>
 
 #include "platform/command/builtin_commands.h"
@@ -43,11 +42,10 @@ registry::HiveFile hive_file(const Drive& drive, const char* dos_path) {
 void export_registry_to(const CommandContext& context, const std::string& dos_path) {
   const fs::path target = context.drive.resolve(dos_path);
   try {
-    std::ostringstream text;
-    registry::export_registry(hive_file(context.drive, kSystemHive),
-                              hive_file(context.drive, kUserHive), text);
     ReplacementFile file(target);
-    file.write(text.str());
+    registry::export_registry(hive_file(context.drive, kSystemHive),
+                              hive_file(context.drive, kUserHive),
+                              [&file](std::string_view text) { file.write(text); });
     file.commit();
     return;
   } catch (const registry::HiveError& error) {

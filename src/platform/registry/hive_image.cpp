@@ -31,9 +31,27 @@ HiveImage HiveImage::load(const std::filesystem::path& file, std::string shown_a
   if (error || !in) {
     throw HiveError(shown_as + " cannot be read");
   }
-  std::string bytes(static_cast<std::size_t>(size), '\0');
-  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (in.gcount() != static_cast<std::streamsize>(bytes.size()) || in.peek() != EOF) {
+  // The layout is checked from the header and the data block headers alone, so that a file
+  // that is no hive, or far too large for one, is refused without being read.
+  const auto read_at = [&](std::size_t at, std::size_t count) {
+    std::string bytes(count, '\0');
+    in.seekg(static_cast<std::streamoff>(at));
+    in.read(bytes.data(), static_cast<std::streamsize>(count));
+    bytes.resize(in ? count : static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    in.clear();
+    return bytes;
+  };
+  const std::string head = read_at(0, kKeyAreaStart + kKeyTreeHeaderSize);
+  if (head.compare(0, 4, "CREG") != 0) {
+    throw HiveError(shown_as + " is not a registry file");
+  }
+  if (size > kLargestHive) {
+    throw HiveError(shown_as + " is too large for a registry file");
+  }
+  const Layout layout = check_header(head, static_cast<std::size_t>(size), shown_as);
+  check_blocks(layout, static_cast<std::size_t>(size), read_at, shown_as);
+  std::string bytes = read_at(0, static_cast<std::size_t>(size));
+  if (bytes.size() != size || in.peek() != EOF) {
     throw HiveError(shown_as + " changed while it was read");
   }
   return from_bytes(std::move(bytes), std::move(shown_as));
@@ -45,12 +63,31 @@ HiveImage HiveImage::from_bytes(std::string bytes, std::string shown_as) {
 
 HiveImage::HiveImage(std::string bytes, std::string shown_as)
     : bytes_(std::move(bytes)), shown_as_(std::move(shown_as)) {
-  check_header();
-  index_blocks();
+  if (bytes_.compare(0, 4, "CREG") != 0) {
+    throw HiveError(shown_as_ + " is not a registry file");
+  }
+  if (bytes_.size() > kLargestHive) {
+    throw HiveError(shown_as_ + " is too large for a registry file");
+  }
+  const Layout layout = check_header(bytes_, bytes_.size(), shown_as_);
+  key_area_size_ = layout.key_area_size;
+  root_link_ = layout.root_link;
+  check_blocks(
+      layout, bytes_.size(),
+      [this](std::size_t at, std::size_t count) { return std::string(bytes_.substr(at, count)); },
+      shown_as_,
+      [this](std::size_t start, std::size_t end, std::size_t number) {
+        index_entries(start, end, number);
+      });
+  std::sort(entries_.begin(), entries_.end());
 }
 
 void HiveImage::damaged(const std::string& fault) const {
-  throw HiveError(shown_as_ + " is damaged: " + fault);
+  damaged(shown_as_, fault);
+}
+
+void HiveImage::damaged(const std::string& shown_as, const std::string& fault) {
+  throw HiveError(shown_as + " is damaged: " + fault);
 }
 
 std::uint32_t HiveImage::u32(std::size_t at) const {
@@ -66,60 +103,81 @@ std::uint16_t HiveImage::u16(std::size_t at) const {
                                     (static_cast<unsigned char>(bytes_[at + 1]) << 8));
 }
 
-void HiveImage::check_header() {
-  if (bytes_.compare(0, 4, "CREG") != 0) {
-    throw HiveError(shown_as_ + " is not a registry file");
+namespace {
+
+std::uint32_t u32_of(std::string_view bytes, std::size_t at) {
+  std::uint32_t n = 0;
+  for (int i = 3; i >= 0; --i) {
+    n = (n << 8) | static_cast<unsigned char>(bytes[at + i]);
   }
-  if (bytes_.size() < kFileHeaderSize) {
-    damaged("the file ends inside its header");
-  }
-  if (bytes_.size() < kKeyAreaStart + kKeyTreeHeaderSize) {
-    damaged("the file ends before its key tree");
-  }
-  if (bytes_.compare(kKeyAreaStart, 4, "RGKN") != 0) {
-    damaged("no key tree at " + hex(kKeyAreaStart));
-  }
-  const std::size_t first_block = u32(kFirstBlockField);
-  if (first_block > bytes_.size()) {
-    damaged("the file ends inside its key tree");
-  }
-  if (first_block < kKeyAreaStart + kKeyTreeHeaderSize) {
-    damaged("the key tree ends before it begins");
-  }
-  key_area_size_ = first_block - kKeyAreaStart;
-  root_link_ = u32(kKeyAreaStart + 8);
-  if (!record_fits(root_link_) || root_link_ % 4 != 0) {
-    damaged("the key tree's root lies outside it");
-  }
+  return n;
 }
 
-void HiveImage::index_blocks() {
-  std::size_t at = kKeyAreaStart + key_area_size_;
+}  // namespace
+
+HiveImage::Layout HiveImage::check_header(std::string_view head, std::size_t file_size,
+                                          const std::string& shown_as) {
+  if (file_size < kFileHeaderSize || head.size() < kFileHeaderSize) {
+    damaged(shown_as, "the file ends inside its header");
+  }
+  if (file_size < kKeyAreaStart + kKeyTreeHeaderSize ||
+      head.size() < kKeyAreaStart + kKeyTreeHeaderSize) {
+    damaged(shown_as, "the file ends before its key tree");
+  }
+  if (head.compare(kKeyAreaStart, 4, "RGKN") != 0) {
+    damaged(shown_as, "no key tree at " + hex(kKeyAreaStart));
+  }
+  const std::size_t first_block = u32_of(head, kFirstBlockField);
+  if (first_block > file_size) {
+    damaged(shown_as, "the file ends inside its key tree");
+  }
+  if (first_block < kKeyAreaStart + kKeyTreeHeaderSize) {
+    damaged(shown_as, "the key tree ends before it begins");
+  }
+  Layout layout;
+  layout.key_area_size = first_block - kKeyAreaStart;
+  layout.root_link = u32_of(head, kKeyAreaStart + 8);
+  layout.declared_blocks =
+      static_cast<std::size_t>(static_cast<unsigned char>(head[kBlockCountField]) |
+                               (static_cast<unsigned char>(head[kBlockCountField + 1]) << 8));
+  const std::uint32_t root = layout.root_link;
+  const bool root_fits = root >= kKeyTreeHeaderSize && root <= layout.key_area_size &&
+                         layout.key_area_size - root >= kKeyRecordSize;
+  if (!root_fits || root % 4 != 0) {
+    damaged(shown_as, "the key tree's root lies outside it");
+  }
+  return layout;
+}
+
+void HiveImage::check_blocks(const Layout& layout, std::size_t file_size, const ReadAt& read_at,
+                             const std::string& shown_as, const OnBlock& on_block) {
+  std::size_t at = kKeyAreaStart + layout.key_area_size;
   std::size_t count = 0;
-  while (at < bytes_.size()) {
-    if (bytes_.size() - at < kBlockHeaderSize) {
-      damaged("the file ends inside data block at " + hex(at));
+  while (at < file_size) {
+    if (file_size - at < kBlockHeaderSize) {
+      damaged(shown_as, "the file ends inside data block at " + hex(at));
     }
-    if (bytes_.compare(at, 4, "RGDB") != 0) {
-      damaged("no data block at " + hex(at));
+    const std::string header = read_at(at, 8);
+    if (header.size() < 8 || header.compare(0, 4, "RGDB") != 0) {
+      damaged(shown_as, "no data block at " + hex(at));
     }
-    const std::size_t size = u32(at + 4);
+    const std::size_t size = u32_of(header, 4);
     if (size < kBlockHeaderSize) {
-      damaged("data block at " + hex(at) + " has a bad size");
+      damaged(shown_as, "data block at " + hex(at) + " has a bad size");
     }
-    if (size > bytes_.size() - at) {
-      damaged("the file ends inside data block at " + hex(at));
+    if (size > file_size - at) {
+      damaged(shown_as, "the file ends inside data block at " + hex(at));
     }
-    index_entries(at, at + size, count);
+    if (on_block) {
+      on_block(at, at + size, count);
+    }
     at += size;
     ++count;
   }
-  const std::size_t declared = u16(kBlockCountField);
-  if (count != declared) {
-    damaged("header says " + std::to_string(declared) + " data blocks, file has " +
-            std::to_string(count));
+  if (count != layout.declared_blocks) {
+    damaged(shown_as, "header says " + std::to_string(layout.declared_blocks) +
+                          " data blocks, file has " + std::to_string(count));
   }
-  std::sort(entries_.begin(), entries_.end());
 }
 
 void HiveImage::index_entries(std::size_t block_start, std::size_t block_end, std::size_t number) {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,11 +37,15 @@ struct KeyContents {
 };
 
 // A whole Windows 9x registry file (CREG) in memory. Loading checks the header, the key
-// tree's header and that the data blocks tile the file to its end, and indexes every key
+// tree's header and that the data blocks tile the file to its end (from the file's headers
+// alone, before the file is read), and indexes every key
 // entry by (block, id) so that each key's entry is found in logarithmic time. Records and
 // entries are checked when read. Every fault throws HiveError naming the file.
 class HiveImage {
  public:
+  // Every offset of the format is 32 bits wide: no hive is larger.
+  static constexpr std::size_t kLargestHive = 0xFFFFFFFF;
+
   static HiveImage load(const std::filesystem::path& file, std::string shown_as);
   static HiveImage from_bytes(std::string bytes, std::string shown_as);
 
@@ -58,9 +63,23 @@ class HiveImage {
   std::size_t record_file_offset(std::uint32_t link) const { return creg::kKeyAreaStart + link; }
 
  private:
+  // What the file header says, checked against the file's size.
+  struct Layout {
+    std::size_t key_area_size = 0;
+    std::uint32_t root_link = 0;
+    std::size_t declared_blocks = 0;
+  };
+  using ReadAt = std::function<std::string(std::size_t at, std::size_t count)>;
+  using OnBlock = std::function<void(std::size_t start, std::size_t end, std::size_t number)>;
+
   HiveImage(std::string bytes, std::string shown_as);
-  void check_header();
-  void index_blocks();
+  static Layout check_header(std::string_view head, std::size_t file_size,
+                             const std::string& shown_as);
+  // Checks that the data blocks tile the file to its end, as many as the header says,
+  // reading only their headers.
+  static void check_blocks(const Layout& layout, std::size_t file_size, const ReadAt& read_at,
+                           const std::string& shown_as, const OnBlock& on_block = {});
+  [[noreturn]] static void damaged(const std::string& shown_as, const std::string& fault);
   void index_entries(std::size_t block_start, std::size_t block_end, std::size_t number);
   bool record_fits(std::uint32_t link) const;
   void check_link(std::uint32_t link, std::size_t holder_offset) const;

@@ -15,7 +15,6 @@ constexpr std::string_view kSystemRoot = "HKEY_LOCAL_MACHINE";
 constexpr std::string_view kUserRoot = "HKEY_USERS";
 using creg::kTypeExpandString;
 using creg::kTypeString;
-constexpr std::size_t kReserveSlack = 64 * 1024;
 
 char ascii_upper(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
@@ -81,18 +80,20 @@ std::optional<std::string> find_in_hive(const HiveImage& hive, std::string_view 
 
 }  // namespace
 
-void export_registry(const HiveFile& system_dat, const HiveFile& user_dat, std::ostream& out) {
+void export_registry(const HiveFile& system_dat, const HiveFile& user_dat,
+                     const std::function<void(std::string_view text)>& write) {
   const HiveImage system = HiveImage::load(system_dat.path, system_dat.shown_as);
   const HiveImage user = HiveImage::load(user_dat.path, user_dat.shown_as);
-  std::string text;
-  // Hex data triples in the text; reserving for that costs no memory until it is used, and
-  // spares the copies of a growing buffer.
-  text.reserve((system.file_size() + user.file_size()) * 3 + kReserveSlack);
-  text.append(kRegedit4FirstLine);
-  append_hive_lines(text, system, kSystemRoot);
-  append_hive_lines(text, user, kUserRoot);
-  text.append(kRegedit4LastLine);
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  write(kRegedit4FirstLine);
+  write_hive_lines(write, system, kSystemRoot);
+  write_hive_lines(write, user, kUserRoot);
+  write(kRegedit4LastLine);
+}
+
+void export_registry(const HiveFile& system_dat, const HiveFile& user_dat, std::ostream& out) {
+  export_registry(system_dat, user_dat, [&out](std::string_view text) {
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  });
 }
 
 void export_registry(const std::filesystem::path& system_dat, const std::filesystem::path& user_dat,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
@@ -23,12 +24,18 @@ struct HiveFile {
 };
 
 // Writes the whole registry as REGEDIT4 text with CR LF line ends: HKEY_LOCAL_MACHINE from
-// system_dat, then HKEY_USERS from user_dat. Throws HiveError before writing anything when
-// either hive is unusable.
+// system_dat, then HKEY_USERS from user_dat. The text goes out as the keys are walked; what
+// is held meanwhile is the two hives and the path of one key. Throws HiveError before
+// writing anything when either hive's layout is unusable (not a registry file, too large
+// for one, cut short), and on a damaged record when the walk meets it, after the text
+// written so far: the caller must drop what it got then.
 void export_registry(const std::filesystem::path& system_dat, const std::filesystem::path& user_dat,
                      std::ostream& out);
 // The same, with the names the files are known by on the watched system.
 void export_registry(const HiveFile& system_dat, const HiveFile& user_dat, std::ostream& out);
+// The same, handing the text to `write` piece by piece.
+void export_registry(const HiveFile& system_dat, const HiveFile& user_dat,
+                     const std::function<void(std::string_view text)>& write);
 
 // The data of a string value of a hive, looked up by key path ("SOFTWARE\Microsoft\...",
 // without the root name) and value name, both without regard to case. nullopt when the
