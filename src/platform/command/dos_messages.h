@@ -13,6 +13,7 @@ inline constexpr std::string_view kFileNotFound = "File not found";
 inline constexpr std::string_view kAccessDenied = "Access denied";
 inline constexpr std::string_view kFileCreationError = "File creation error";
 inline constexpr std::string_view kInsufficientDiskSpace = "Insufficient disk space";
+inline constexpr std::string_view kInsufficientMemory = "Insufficient memory";
 inline constexpr std::string_view kInvalidParameter = "Invalid parameter";
 inline constexpr std::string_view kRequiredParameterMissing = "Required parameter missing";
 inline constexpr std::string_view kTooManyParameters = "Too many parameters";

@@ -4,11 +4,13 @@
 // redirecting inside the command line.
 #include <cstdio>
 #include <iostream>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/command/command_arguments.h"
+#include "platform/command/dos_messages.h"
 #include "platform/command/interpreter.h"
 #include "platform/drive.h"
 
@@ -49,11 +51,19 @@ int main(int argc, char** argv) {
               << " characters\n";
     return kLineTooLong;
   }
-  command::Interpreter interpreter(drive);
-  interpreter.run(line, [](std::string_view text) {
+  const auto to_screen = [](std::string_view text) {
     std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
     std::cout << "\r\n";
-  });
+  };
+  command::Interpreter interpreter(drive);
+  try {
+    interpreter.run(line, to_screen);
+  } catch (const std::bad_alloc&) {
+    // The command has undone its own work (no file half written); what is left is to say so.
+    to_screen(command::kInsufficientMemory);
+    std::cout.flush();
+    return kCannotStart;
+  }
   std::cout.flush();
   return 0;
 }

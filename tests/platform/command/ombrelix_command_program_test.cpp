@@ -2,8 +2,12 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
+#include "creg/hive_key.h"
+#include "creg/hive_writer.h"
 #include "support/temp_folder.h"
 
 namespace ombrelix::platform::command {
@@ -18,8 +22,8 @@ struct ProgramRun {
 };
 
 ProgramRun run_program(const TempFolder& temp, const std::string& drive,
-                       const std::string& arguments) {
-  const std::string line = "OMBRELIX_DRIVE_C='" + drive +
+                       const std::string& arguments, const std::string& before = "") {
+  const std::string line = before + "OMBRELIX_DRIVE_C='" + drive +
                            "' '" OMBRELIX_BINARY_DIR "/ombrelix-command' " + arguments + " >'" +
                            (temp / "out").string() + "' 2>'" + (temp / "err").string() + "'";
   const int status = std::system(line.c_str());
@@ -40,6 +44,41 @@ TEST(OmbrelixCommandProgramTest, RunsTheLineAfterSlashCOnTheDrive) {
   EXPECT_EQ(whole.out, "File not found - c:\\a b.txt\r\n");
   const ProgramRun bad = run_program(temp, (temp / "C").string(), "/C frobnicate");
   EXPECT_EQ(bad.out, "Bad command or file name\r\n");
+}
+
+// A hive whose layout is sound but whose last data block is one free entry of half a
+// gigabyte: the file has to be read whole before its keys can be walked.
+void write_big_hive(const std::filesystem::path& file) {
+  tools::creg::HiveKey root;
+  root.key("SOFTWARE").set_string("x", "1");
+  std::string bytes = tools::creg::build_hive(root);
+  constexpr std::uint32_t kBlockSize = 512u << 20;
+  const auto put_u32 = [&bytes](std::size_t at, std::uint32_t n) {
+    for (int i = 0; i < 4; ++i)
+      bytes[at + i] = static_cast<char>((n >> (8 * i)) & 0xFF);
+  };
+  const std::size_t block = bytes.size();
+  bytes.resize(block + 64, '\0');
+  bytes.replace(block, 4, "RGDB");
+  put_u32(block + 4, kBlockSize);
+  put_u32(block + 32, kBlockSize - 32);  // one entry filling the block, with no key id:
+  bytes[block + 36] = bytes[block + 37] = static_cast<char>(0xFF);  // a free entry
+  bytes[16] = static_cast<char>(bytes[16] + 1);                     // one data block more
+  std::ofstream(file, std::ios::binary) << bytes;
+  std::filesystem::resize_file(file, block + kBlockSize);
+}
+
+TEST(OmbrelixCommandProgramTest, LackOfMemoryIsSaidAndLeavesNoExport) {
+  const TempFolder temp;
+  std::filesystem::create_directories(temp / "C" / "WINDOWS" / "ombrelix");
+  write_big_hive(temp / "C" / "WINDOWS" / "SYSTEM.DAT");
+  tools::creg::write_hive(temp / "C" / "WINDOWS" / "USER.DAT", tools::creg::HiveKey{});
+  const ProgramRun run =
+      run_program(temp, (temp / "C").string(),
+                  "/C start /w regedit -e 'c:\\windows\\ombrelix\\reg.now'", "ulimit -v 262144; ");
+  EXPECT_EQ(run.out, "Insufficient memory\r\n");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_TRUE(std::filesystem::is_empty(temp / "C" / "WINDOWS" / "ombrelix"));
 }
 
 TEST(OmbrelixCommandProgramTest, RefusesToStartWithoutAWindowsFolder) {
