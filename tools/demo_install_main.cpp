@@ -1,7 +1,10 @@
 // ombrelix-demo-install: installs the demo application on a demo drive, so that the next
 // start of the monitor finds changes in every watched thing.
 //
-//   ombrelix-demo-install [--windows95 | --windows98 | --other] [--no-hives] FOLDER
+//   ombrelix-demo-install [--windows95 | --windows98 | --other] [--no-hives] [--large] FOLDER
+//
+// --large, on a drive built with --large, changes 9,600 values, adds 1,000 keys and changes
+// or adds 300 files.
 //
 // Give the same options the drive was built with.
 
@@ -15,7 +18,8 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: ombrelix-demo-install [--windows95 | --windows98 | --other] [--no-hives] FOLDER\n";
+    "usage: ombrelix-demo-install [--windows95 | --windows98 | --other] [--no-hives] [--large]\n"
+    "                             FOLDER\n";
 
 }  // namespace
 

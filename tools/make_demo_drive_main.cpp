@@ -1,9 +1,10 @@
 // ombrelix-make-demo-drive: builds a sample drive C: of a Windows 9x installation.
 //
 //   ombrelix-make-demo-drive [--windows95 | --windows98 | --other] [--no-hives]
-//                            [--no-command-com] FOLDER
+//                            [--large] [--no-command-com] FOLDER
 //
-// Windows 98 Second Edition by default; --other gives a drive that is no Windows 9x system.
+// Windows 98 Second Edition by default; --other gives a drive that is no Windows 9x system;
+// --large the size of a well-used machine, for the benchmark.
 
 #include <exception>
 #include <iostream>
@@ -16,7 +17,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: ombrelix-make-demo-drive [--windows95 | --windows98 | --other] [--no-hives]\n"
-    "                                [--no-command-com] FOLDER\n";
+    "                                [--large] [--no-command-com] FOLDER\n";
 
 }  // namespace
 

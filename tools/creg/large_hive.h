@@ -16,8 +16,13 @@ struct LargeHiveShape {
   std::size_t middle = 50;
   std::size_t leaves = 50;
   std::size_t values_per_leaf = 4;
+  // The binary values hold binary_bytes plus up to binary_spread - 1 more bytes.
+  std::size_t binary_bytes = 40;
+  std::size_t binary_spread = 24;
 };
 
 HiveKey make_large_hive(const LargeHiveShape& shape = {});
+// The same keys added below `root`, beside what it holds already.
+void add_large_hive(HiveKey& root, const LargeHiveShape& shape = {});
 
 }  // namespace ombrelix::tools::creg

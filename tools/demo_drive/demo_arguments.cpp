@@ -8,6 +8,7 @@ std::optional<DemoArguments> parse_demo_arguments(int argc, char** argv,
                                                   bool allow_no_command_com) {
   DemoArguments parsed;
   bool no_hives = false;
+  bool large = false;
   bool no_command_com = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
@@ -17,6 +18,8 @@ std::optional<DemoArguments> parse_demo_arguments(int argc, char** argv,
       parsed.options = windows98();
     } else if (argument == "--other") {
       parsed.options = not_windows9x();
+    } else if (argument == "--large") {
+      large = true;
     } else if (argument == "--no-hives") {
       no_hives = true;
     } else if (argument == "--no-command-com" && allow_no_command_com) {
@@ -32,6 +35,7 @@ std::optional<DemoArguments> parse_demo_arguments(int argc, char** argv,
   // The presets come first, so that a switch given before one still holds.
   if (no_hives)
     parsed.options.hives = false;
+  parsed.options.large = large;
   if (no_command_com)
     parsed.options.command_com = false;
   return parsed;

@@ -8,7 +8,7 @@
 namespace ombrelix::tools::demo_drive {
 
 // What the demo programs are told on their command line: a preset (--windows95, --windows98,
-// --other), --no-hives, --no-command-com where the program allows it, and one folder.
+// --other), --no-hives, --large, --no-command-com where the program allows it, and one folder.
 struct DemoArguments {
   DemoDriveOptions options = windows98();
   std::string folder;

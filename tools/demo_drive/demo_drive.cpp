@@ -11,6 +11,7 @@
 
 #include "demo_drive/demo_files.h"
 #include "demo_drive/demo_hives.h"
+#include "demo_drive/large_drive.h"
 
 namespace ombrelix::tools::demo_drive {
 namespace {
@@ -135,6 +136,9 @@ void make_demo_drive(const fs::path& root, const DemoDriveOptions& options) {
     mark_hidden_system(windows / "SYSTEM.DAT");
     mark_hidden_system(windows / "USER.DAT");
   }
+  // Last, so that the fillers make up the counts with every other file in place.
+  if (options.large)
+    write_large_files(windows, system);
   set_times(root, options.file_time != 0 ? options.file_time : default_file_time());
 }
 

@@ -20,6 +20,9 @@ struct DemoDriveOptions {
   std::time_t file_time = 0;
   // The registry as it is after the demo application was installed (see demo_install.h).
   bool application_installed = false;
+  // The size of a well-used machine (see large_drive.h): a large SYSTEM.DAT and thousands of
+  // files in C:\WINDOWS and C:\WINDOWS\SYSTEM.
+  bool large = false;
 };
 
 // Windows 98 Second Edition, Windows 95 (retail) and a drive that is no Windows 9x system.

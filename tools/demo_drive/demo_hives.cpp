@@ -2,6 +2,7 @@
 
 #include "creg/hive_key.h"
 #include "creg/hive_writer.h"
+#include "demo_drive/large_drive.h"
 
 namespace ombrelix::tools::demo_drive {
 namespace {
@@ -19,6 +20,8 @@ void add_installed_application(HiveKey& root) {
 
 HiveKey system_registry(const DemoDriveOptions& options) {
   HiveKey root;
+  if (options.large)
+    add_large_registry(root, options.application_installed);
   HiveKey& current = root.key("SOFTWARE\\Microsoft\\Windows\\CurrentVersion");
   current.set_string("ProgramFilesDir", "C:\\Program Files");
   current.set_string("SystemRoot", "C:\\WINDOWS");
@@ -38,7 +41,8 @@ HiveKey system_registry(const DemoDriveOptions& options) {
   root.key("System\\CurrentControlSet\\Services\\VxD\\VCACHE").set_dword("MinFileCache", 2048);
   root.key("Enum\\Root\\*PNP0C01\\0000")
       .set_binary("ConfigFlags", std::string("\x00\x00\x00\x00", 4));
-  if (options.application_installed) add_installed_application(root);
+  if (options.application_installed)
+    add_installed_application(root);
   return root;
 }
 

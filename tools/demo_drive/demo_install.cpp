@@ -7,6 +7,7 @@
 
 #include "demo_drive/demo_files.h"
 #include "demo_drive/demo_hives.h"
+#include "demo_drive/large_drive.h"
 #include "platform/drive.h"
 
 namespace ombrelix::tools::demo_drive {
@@ -64,6 +65,8 @@ void install_demo_application(const fs::path& root, DemoDriveOptions options) {
   write_file(drive.resolve("c:\\windows\\system.ini"),
              with_line_after(system_ini_text(), "[386Enh]", "device=pshop98.vxd"));
 
+  if (options.large)
+    install_large_files(windows, system);
   if (options.hives) {
     options.application_installed = true;
     write_demo_hives(windows, options);
