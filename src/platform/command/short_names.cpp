@@ -4,6 +4,8 @@
 #include <numeric>
 #include <set>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "platform/cp437.h"
 
@@ -101,32 +103,85 @@ std::string short_name_with_tail(const ShortNameBasis& basis, int tail) {
   return name;
 }
 
-std::vector<std::string> assign_short_names(const std::vector<std::string>& long_names) {
+namespace {
+
+std::string short_name_without_tail(const ShortNameBasis& basis) {
+  return basis.extension.empty() ? basis.base : basis.base + "." + basis.extension;
+}
+
+// The order in which names are given out: by long name, so that the host's listing order
+// does not matter.
+std::vector<std::size_t> in_long_name_order(const std::vector<std::string>& long_names) {
+  std::vector<std::size_t> order(long_names.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return long_names[a] < long_names[b]; });
+  return order;
+}
+
+// Gives out the names that need no tail, first come first served; a second host name with
+// the same short name (they differ only in case) is marked as needing a tail.
+template <class Taken>
+void give_names_without_tail(const std::vector<std::size_t>& order,
+                             std::vector<ShortNameBasis>& bases, Taken& taken,
+                             std::vector<std::string>& short_names) {
+  for (std::size_t i : order) {
+    if (bases[i].needs_tail)
+      continue;
+    std::string name = short_name_without_tail(bases[i]);
+    if (taken.insert(name).second) {
+      short_names[i] = std::move(name);
+    } else {
+      bases[i].needs_tail = true;
+    }
+  }
+}
+
+std::vector<ShortNameBasis> bases_of(const std::vector<std::string>& long_names) {
   std::vector<ShortNameBasis> bases;
   bases.reserve(long_names.size());
   for (const std::string& name : long_names)
     bases.push_back(short_name_basis(name));
+  return bases;
+}
 
-  std::vector<std::size_t> by_long_name(long_names.size());
-  std::iota(by_long_name.begin(), by_long_name.end(), 0);
-  std::stable_sort(by_long_name.begin(), by_long_name.end(),
-                   [&](std::size_t a, std::size_t b) { return long_names[a] < long_names[b]; });
+}  // namespace
 
+// Names are only ever added to those taken, so the lowest free tail of a basis never lies
+// below the tail it was last given: each basis goes on from there instead of from 1, and a
+// folder of many names with one common start costs one look-up per name, not one per name
+// before it.
+std::vector<std::string> assign_short_names(const std::vector<std::string>& long_names) {
+  std::vector<ShortNameBasis> bases = bases_of(long_names);
+  const std::vector<std::size_t> order = in_long_name_order(long_names);
   std::vector<std::string> short_names(long_names.size());
-  std::set<std::string> taken;
-  for (std::size_t i : by_long_name) {
-    if (bases[i].needs_tail)
+  std::unordered_set<std::string> taken;
+  taken.reserve(2 * long_names.size());
+  give_names_without_tail(order, bases, taken, short_names);
+  std::unordered_map<std::string, int> next_tail;  // by basis: base, period, extension
+  for (std::size_t i : order) {
+    if (!bases[i].needs_tail)
       continue;
-    std::string name = bases[i].base;
-    if (!bases[i].extension.empty())
-      name += "." + bases[i].extension;
-    if (taken.insert(name).second) {
-      short_names[i] = std::move(name);
-    } else {
-      bases[i].needs_tail = true;  // two host names differing only in case
+    int& tail = next_tail.try_emplace(bases[i].base + "." + bases[i].extension, 1).first->second;
+    for (;; ++tail) {
+      std::string name = short_name_with_tail(bases[i], tail);
+      if (taken.insert(name).second) {
+        short_names[i] = std::move(name);
+        ++tail;
+        break;
+      }
     }
   }
-  for (std::size_t i : by_long_name) {
+  return short_names;
+}
+
+std::vector<std::string> assign_short_names_stepwise(const std::vector<std::string>& long_names) {
+  std::vector<ShortNameBasis> bases = bases_of(long_names);
+  const std::vector<std::size_t> order = in_long_name_order(long_names);
+  std::vector<std::string> short_names(long_names.size());
+  std::set<std::string> taken;
+  give_names_without_tail(order, bases, taken, short_names);
+  for (std::size_t i : order) {
     if (!bases[i].needs_tail)
       continue;
     for (int tail = 1;; ++tail) {

@@ -27,4 +27,8 @@ std::string short_name_with_tail(const ShortNameBasis& basis, int tail);
 // same names on every run whatever order the host lists it in.
 std::vector<std::string> assign_short_names(const std::vector<std::string>& long_names);
 
+// The same names, each tail searched from 1 as the rules state it: the reference that
+// assign_short_names is tested against. Quadratic in the names sharing a start.
+std::vector<std::string> assign_short_names_stepwise(const std::vector<std::string>& long_names);
+
 }  // namespace ombrelix::platform::command

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "support/case_names.h"
 
 namespace ombrelix::platform::command {
@@ -65,6 +67,40 @@ TEST(ShortNamesTest, TailOfTenCutsTheBaseShorter) {
   for (int i = 0; i < 10; ++i)
     names.push_back("Document " + std::to_string(i) + ".txt");
   EXPECT_EQ(assign_short_names(names).back(), "DOCUM~10.TXT");
+}
+
+// A folder of names drawn to collide: few starts, tails written by hand, case twins, names
+// that cut to one basis at different lengths, and more than ten per basis.
+std::vector<std::string> generated_folder(std::mt19937& random) {
+  static const std::vector<std::string> starts = {
+      "Long Name ", "LONGNA~",       "longna",  "Longname", "Document ", "DOCUM~",
+      "docum",      "Program Files", "PROGRA~", "a b",      "AB~",       ".profile",
+      "x",          "Readme",        "README"};
+  static const std::vector<std::string> ends = {"",  ".txt",     ".TXT",    ".text",       ".t x t",
+                                                ".", ".doc.txt", ".tar.gz", "\xC3\xA9.txt"};
+  std::vector<std::string> names;
+  const std::size_t count = 1 + random() % 120;
+  for (std::size_t i = 0; i < count; ++i) {
+    std::string name = starts[random() % starts.size()];
+    if (random() % 3 != 0)
+      name += std::to_string(random() % 40);
+    name += ends[random() % ends.size()];
+    names.push_back(name);
+  }
+  return names;
+}
+
+TEST(ShortNamesTest, TheSameNamesAsTheStepwiseSearchOnGeneratedFolders) {
+  std::mt19937 random(1995);
+  for (int folder = 0; folder < 2000; ++folder) {
+    const std::vector<std::string> names = generated_folder(random);
+    ASSERT_EQ(assign_short_names(names), assign_short_names_stepwise(names))
+        << "folder " << folder << ": " << ::testing::PrintToString(names);
+  }
+  std::vector<std::string> common_start;
+  for (int i = 0; i < 3000; ++i)
+    common_start.push_back("Long common start name " + std::to_string(i) + ".txt");
+  EXPECT_EQ(assign_short_names(common_start), assign_short_names_stepwise(common_start));
 }
 
 }  // namespace
