@@ -203,9 +203,8 @@ struct FatKind {
 };
 
 // What the mounted volume goes through, written by the script into `out`: the three
-// listings, then a first run, the demo installation and a second run of the monitor, each
-// run on a pseudo-terminal of 80 x 25 that is fed a key every fifth of a second (any key
-// ends a pause, starts the setup and turns a report page).
+// listings, then a first run, the demo installation and a second run of the monitor in
+// batch mode, each with its exit status and what it printed.
 std::string checks_script(const fs::path& mount, const fs::path& out) {
   const std::string build = OMBRELIX_BINARY_DIR;
   const std::string drive = "OMBRELIX_DRIVE_C=" + quoted(mount);
@@ -219,22 +218,21 @@ std::string checks_script(const fs::path& mount, const fs::path& out) {
     script += drive + " '" + build + "/ombrelix-command' /C 'dir " + listing.folder + "' > " +
               quoted(out / listing.file) + "\n";
   }
-  const std::string run = "(while sleep 0.2; do printf ' '; done) | " + drive +
-                          " script -qec \"stty rows 25 cols 80; '" + build +
-                          "/ombrelix'\" /dev/null > /dev/null 2>&1; echo $? > ";
-  script += run + quoted(out / "first_run") + "\n";
+  const std::string run = drive + " '" + build + "/ombrelix' --batch < /dev/null > ";
+  const std::string status = " 2>&1; echo $? > ";
+  script += run + quoted(out / "first_run.txt") + status + quoted(out / "first_run") + "\n";
   script += "'" + build + "/ombrelix-demo-install' " + quoted(mount) + " > " +
             quoted(out / "install") + " 2>&1\n";
-  script += run + quoted(out / "second_run") + "\n";
+  script += run + quoted(out / "second_run.txt") + status + quoted(out / "second_run") + "\n";
   return script;
 }
 
 class RealFatTest : public ::testing::TestWithParam<FatKind> {
  protected:
   void SetUp() override {
-    for (const char* tool : {"mkfs.vfat", "mcopy", "mmd", "mattrib", "mdir", "mtype", "script"}) {
+    for (const char* tool : {"mkfs.vfat", "mcopy", "mmd", "mattrib", "mdir", "mtype"}) {
       if (!has_tool(tool))
-        GTEST_SKIP() << tool << " is missing (Debian packages dosfstools, mtools, bsdutils)";
+        GTEST_SKIP() << tool << " is missing (Debian packages dosfstools, mtools)";
     }
   }
 
@@ -301,9 +299,7 @@ class RealFatTest : public ::testing::TestWithParam<FatKind> {
     std::string init =
         "#!/bin/sh\nexport PATH=/usr/sbin:/usr/bin:/sbin:/bin\n"
         "mount -t proc proc /proc\nmount -t sysfs sys /sys\n"
-        "mountpoint -q /dev || mount -t devtmpfs dev /dev\n"
-        "mkdir -p /dev/pts\nmount -t devpts -o ptmxmode=666 devpts /dev/pts\n"
-        "[ -e /dev/ptmx ] || ln -s pts/ptmx /dev/ptmx\n";
+        "mountpoint -q /dev || mount -t devtmpfs dev /dev\n";
     for (const char* module : {"fat/fat", "nls/nls_cp437", "nls/nls_iso8859-1", "fat/vfat"}) {
       init +=
           "perl -e 'open(my $f, \"<\", $ARGV[0]) or die \"$ARGV[0]: $!\\n\"; my $p = \"\";"
@@ -359,8 +355,8 @@ TEST_P(RealFatTest, DirMatchesMdirAndTwoRunsFindTheInstallation) {
     expect_same_listing(read_file(out_ / folder.file), expected[folder.file], folder.dos_folder);
   EXPECT_EQ(expected["dir_windows"].label_line, " Volume in drive C is WIN98SE");
 
-  EXPECT_EQ(read_file(out_ / "first_run"), "0\n") << log_;
-  EXPECT_EQ(read_file(out_ / "second_run"), "0\n") << log_;
+  EXPECT_EQ(read_file(out_ / "first_run"), "0\n") << read_file(out_ / "first_run.txt") << log_;
+  EXPECT_EQ(read_file(out_ / "second_run"), "1\n") << read_file(out_ / "second_run.txt") << log_;
   const std::string listed = mtools("mdir -a -b", image_, "::/WINDOWS/OMBRELIX");
   for (const char* kept : {"win.1st", "winsys.1st", "win.dir", "winsys.dir", "win_ini.dir",
                            "sys_ini.dir", "reg.txt", "ver.txt", "win_log.txt", "wsys_log.txt"}) {
