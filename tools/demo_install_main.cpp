@@ -11,6 +11,8 @@
 #include <exception>
 #include <iostream>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "demo_drive/demo_arguments.h"
 #include "demo_drive/demo_install.h"
@@ -31,7 +33,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    install_demo_application(arguments->folder, arguments->options);
+    const std::vector<std::string> changes =
+        install_demo_application(arguments->folder, arguments->options);
+    std::cout << "Installed the demo application on " << arguments->folder << ":\n";
+    for (const std::string& change : changes)
+      std::cout << "  " << change << "\n";
   } catch (const std::exception& error) {
     std::cerr << "ombrelix-demo-install: " << error.what() << "\n";
     return 1;
