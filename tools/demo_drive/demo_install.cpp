@@ -79,8 +79,12 @@ std::vector<std::string> install_demo_application(const fs::path& root, DemoDriv
              with_line_after(system_ini_text(), "[386Enh]", "device=pshop98.vxd"));
   changes.push_back("SYSTEM.INI: device=pshop98.vxd under [386Enh]");
 
-  if (options.large)
+  if (options.large) {
     install_large_files(windows, system);
+    changes.push_back(
+        "the large installation: 300 files changed or added in C:\\WINDOWS and "
+        "C:\\WINDOWS\\SYSTEM");
+  }
   if (options.hives) {
     options.application_installed = true;
     write_demo_hives(windows, options);
