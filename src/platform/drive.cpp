@@ -138,6 +138,19 @@ bool Drive::has_windows_folder() const {
   }
 }
 
+std::optional<fs::path> Drive::wine_prefix() const {
+  std::error_code error;
+  fs::path root = fs::weakly_canonical(fs::absolute(root_, error), error);
+  if (!root.has_filename())
+    root = root.parent_path();
+  if (error || !root.has_parent_path() || root == root.root_path())
+    return std::nullopt;
+  const fs::path prefix = root.parent_path();
+  if (!fs::is_regular_file(prefix / "system.reg", error))
+    return std::nullopt;
+  return prefix;
+}
+
 fs::path Drive::resolve(std::string_view dos_path) const {
   fs::path host = root_;
   bool exists = true;

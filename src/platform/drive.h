@@ -23,6 +23,10 @@ class Drive {
   const std::filesystem::path& root() const { return root_; }
   bool has_windows_folder() const;
 
+  // The Wine prefix this drive is the drive_c of: the folder above the drive's root, once
+  // links are followed, when it holds Wine's system.reg. nullopt for every other drive.
+  std::optional<std::filesystem::path> wine_prefix() const;
+
   // The host path for a DOS path. Existing components take their on-disk spelling; the
   // first missing one and all after it keep the spelling as written. "." and ".." never
   // climb above the drive's root. A path that a link inside the drive would lead out of it

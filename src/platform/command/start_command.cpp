@@ -9,6 +9,7 @@
 #include "platform/command/dos_messages.h"
 #include "platform/command/replacement_file.h"
 #include "platform/registry/registry_export.h"
+#include "platform/registry/wine_export.h"
 
 namespace ombrelix::platform::command {
 namespace {
@@ -36,6 +37,15 @@ registry::HiveFile hive_file(const Drive& drive, const char* dos_path) {
   return registry::HiveFile{host, drive.dos_path_of(host)};
 }
 
+// The registry files of the Wine prefix the drive belongs to, each shown as drive C: shows
+// a file outside it.
+registry::WineRegistryFiles wine_registry_files(const Drive& drive, const fs::path& prefix) {
+  registry::WineRegistryFiles files = registry::WineRegistryFiles::of_prefix(prefix);
+  for (registry::HiveFile* file : {&files.system, &files.user_default, &files.user})
+    file->shown_as = drive.dos_path_of(file->path);
+  return files;
+}
+
 // The export is complete or absent: it is written beside the file and put in place whole.
 // When it cannot be made, an older file of that name is removed too, so that whoever reads
 // the file next finds it missing instead of taking a stale export for a fresh one.
@@ -43,9 +53,12 @@ void export_registry_to(const CommandContext& context, const std::string& dos_pa
   const fs::path target = context.drive.resolve(dos_path);
   try {
     ReplacementFile file(target);
-    registry::export_registry(hive_file(context.drive, kSystemHive),
-                              hive_file(context.drive, kUserHive),
-                              [&file](std::string_view text) { file.write(text); });
+    const auto write = [&file](std::string_view text) { file.write(text); };
+    if (const auto prefix = context.drive.wine_prefix())
+      registry::export_wine_registry(wine_registry_files(context.drive, *prefix), write);
+    else
+      registry::export_registry(hive_file(context.drive, kSystemHive),
+                                hive_file(context.drive, kUserHive), write);
     file.commit();
     return;
   } catch (const registry::HiveError& error) {

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <utility>
 
+#include "platform/command/wine_version_text.h"
 #include "platform/error.h"
 #include "platform/registry/registry_export.h"
 
@@ -103,6 +104,8 @@ std::string version_from_values(std::string_view version, std::string_view numbe
 }
 
 std::string installation_version_text(const Drive& drive) {
+  if (const auto prefix = drive.wine_prefix())
+    return wine_version_text(*prefix);
   if (const auto text = version_in_command_com(read_start_of(drive, "C:\\COMMAND.COM")))
     return *text;
   if (const auto values = registry_version_values(drive))

@@ -20,7 +20,8 @@ std::optional<std::string> version_in_command_com(std::string_view bytes);
 // shows it: "Windows 98 [Version 4.10.2222]", "Windows 95. [Version 4.00.950]".
 std::string version_from_values(std::string_view version, std::string_view number);
 
-// The installation's version text: from C:\COMMAND.COM, else from the registry in
+// The installation's version text. On a Wine prefix's drive_c, the version Wine applies
+// (wine_version_text). Elsewhere from C:\COMMAND.COM, else from the registry in
 // C:\WINDOWS\SYSTEM.DAT, else kOwnVersionText.
 std::string installation_version_text(const Drive& drive);
 

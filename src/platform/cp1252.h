@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace ombrelix::platform {
+
+// UTF-16 text in the ANSI code page of a Western Windows 9x (Windows-1252), as its registry
+// holds it: each character that code page has becomes its byte; every other character,
+// a surrogate pair counting as one, becomes "?". No best-fit substitutes ("A" for an
+// accented letter it lacks) are made.
+std::string cp1252_from_utf16(std::u16string_view text);
+
+}  // namespace ombrelix::platform
