@@ -81,10 +81,7 @@ class KeyLines {
   explicit KeyLines(std::string& out) : out_(out) {}
 
   void write(const std::vector<std::string>& key) {
-    std::size_t common = 0;
-    while (common < key.size() && common < written_.size() &&
-           same_name(key[common], written_[common]))
-      ++common;
+    std::size_t common = common_length(key);
     // A key met again, or an ancestor after its subkeys, is written once more where the
     // file has it.
     if (common == key.size() && common > 0)
@@ -100,7 +97,21 @@ class KeyLines {
     written_ = key;
   }
 
+  // A root: written with its parents unless it is the key written last.
+  void write_root(const std::vector<std::string>& key) {
+    if (common_length(key) != key.size() || key.size() != written_.size())
+      write(key);
+  }
+
  private:
+  std::size_t common_length(const std::vector<std::string>& key) const {
+    std::size_t common = 0;
+    while (common < key.size() && common < written_.size() &&
+           same_name(key[common], written_[common]))
+      ++common;
+    return common;
+  }
+
   std::string& out_;
   std::vector<std::string> written_;
 };
@@ -124,6 +135,8 @@ class FileExport : public WineRegistryVisitor {
       throw HiveError(shown_as_ + " is damaged: its keys do not lie in " + std::string(hive_));
     parts.front() = std::string(hive_);
     base_ = std::move(parts);
+    // The key the file's keys lie in exists even when the file holds none.
+    keys_.write_root(base_);
   }
 
   void key(std::u16string_view path) override {
@@ -170,9 +183,8 @@ void export_wine_registry(const WineRegistryFiles& files,
   text.reserve(kFlushAt + (kFlushAt >> 2));
   text.append(kRegedit4FirstLine);
   KeyLines keys(text);
-  keys.write({std::string(kMachineRoot)});
   export_file(files.system, kMachineRoot, text, write, keys);
-  keys.write({std::string(kUsersRoot)});
+  keys.write_root({std::string(kUsersRoot)});
   export_file(files.user_default, kUsersRoot, text, write, keys);
   export_file(files.user, kUsersRoot, text, write, keys);
   text.append(kRegedit4LastLine);
