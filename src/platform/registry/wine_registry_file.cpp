@@ -3,6 +3,7 @@
 #include <fstream>
 #include <optional>
 
+#include "platform/cp437.h"
 #include "platform/registry/registry_export.h"
 
 namespace ombrelix::platform::registry {
@@ -327,39 +328,18 @@ class Reader {
     }
   }
 
-  // One character written as UTF-8; a broken sequence counts as one unknown character.
+  // One character written as UTF-8; each byte that is not part of a well-formed sequence
+  // counts as one unknown character.
   void read_utf8(std::u16string& out, unsigned char lead) {
-    int follow = 0;
-    char32_t code_point = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      follow = 1;
-      code_point = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      follow = 2;
-      code_point = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      follow = 3;
-      code_point = lead & 0x07;
-    } else {
+    const std::size_t length = utf8_sequence_length(lead);
+    const std::optional<char32_t> code_point =
+        length == 0 ? std::nullopt : decode_utf8(line_.substr(at_ - 1, length));
+    if (!code_point) {
       out.push_back(kReplacement);
       return;
     }
-    for (int i = 0; i < follow; ++i) {
-      const auto next = static_cast<unsigned char>(peek());
-      if ((next & 0xC0) != 0x80) {
-        out.push_back(kReplacement);
-        return;
-      }
-      code_point = code_point << 6 | (next & 0x3F);
-      ++at_;
-    }
-    const bool overlong =
-        (follow == 2 && code_point < 0x800) || (follow == 3 && code_point < 0x10000);
-    const bool surrogate = code_point >= 0xD800 && code_point <= 0xDFFF;
-    if (overlong || surrogate || code_point > 0x10FFFF)
-      out.push_back(kReplacement);
-    else
-      append_code_point(out, code_point);
+    append_code_point(out, *code_point);
+    at_ += length - 1;
   }
 
   Lines lines_;

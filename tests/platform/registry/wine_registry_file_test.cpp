@@ -116,11 +116,11 @@ TEST(WineRegistryFileTest, DecodesWineEscapesAndUtf8) {
            Case{R"(\xz)", u"xz"},
            Case{R"(\[\]\q)", u"[]q"},
            Case{"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8c\x8e", u"caf\u00e9 \u20ac \U0001F30E"},
-           // Broken UTF-8 counts as one unknown character per broken sequence.
+           // Each byte of broken UTF-8 counts as one unknown character.
            Case{"a\xff"
                 "b\xc3"
                 "c\xe0\x80\x80",
-                u"a\ufffdb\ufffdc\ufffd"},
+                u"a\ufffdb\ufffdc\ufffd\ufffd\ufffd"},
        }) {
     const Recorder read_back = read(std::string("[k] 1\n\"n\"=\"") + expected.written + "\"\n");
     ASSERT_EQ(read_back.values.size(), 1u) << expected.written;
