@@ -5,10 +5,11 @@
 #include <string>
 #include <utility>
 
+#include "platform/ascii.h"
+
 namespace ombrelix::platform {
 namespace {
 
-constexpr std::uint8_t kFirstPrintable = 32;
 constexpr std::uint8_t kFirstNonAscii = 127;  // the house, 0x7F, is a glyph here too
 constexpr std::uint8_t kCaretOffset = 64;     // 27 + 64 is '['
 
@@ -202,14 +203,12 @@ std::string utf8_to_cp437(std::string_view utf8, char replacement) {
 }
 
 char cp437_upper(char glyph) {
-  if (glyph >= 'a' && glyph <= 'z')
-    return static_cast<char>(glyph - 'a' + 'A');
   const auto byte = static_cast<unsigned char>(glyph);
   for (const auto& [small, capital] : kAccentedCapitals) {
     if (byte == small)
       return static_cast<char>(capital);
   }
-  return glyph;
+  return ascii_upper(glyph);
 }
 
 }  // namespace ombrelix::platform

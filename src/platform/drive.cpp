@@ -5,26 +5,13 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/ascii.h"
 #include "platform/error.h"
 
 namespace ombrelix::platform {
 namespace {
 
 namespace fs = std::filesystem;
-
-char fold_case(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool same_name(std::string_view a, std::string_view b) {
-  if (a.size() != b.size())
-    return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (fold_case(a[i]) != fold_case(b[i]))
-      return false;
-  }
-  return true;
-}
 
 // The components of a DOS path below the drive's root: drive letter dropped, backslashes and
 // slashes as separators, empty components (repeated separators) and "." skipped, ".." taking
@@ -59,7 +46,7 @@ std::optional<std::string> find_entry(const fs::path& folder, const std::string&
   std::optional<std::string> found;
   for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
     const std::string entry = it->path().filename().string();
-    if (same_name(entry, name)) {
+    if (same_ignoring_ascii_case(entry, name)) {
       found = entry;
       break;
     }

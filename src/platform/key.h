@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/ascii.h"
+
 namespace ombrelix::platform {
 
 // One entry of the keyboard queue: a character key (one code page 437 character) or an
@@ -19,7 +21,8 @@ struct Key {
 
 // What poll key hands out for a key: its character, or character 0 and the scan code.
 inline std::string poll_text(const Key& key) {
-  if (key.extended) return std::string{'\0', static_cast<char>(key.scan_code)};
+  if (key.extended)
+    return std::string{'\0', static_cast<char>(key.scan_code)};
   return std::string(1, static_cast<char>(key.character));
 }
 
@@ -27,6 +30,5 @@ inline std::string poll_text(const Key& key) {
 inline constexpr std::uint8_t kScanF1 = 59;
 inline constexpr std::uint8_t kScanUp = 72;
 inline constexpr std::uint8_t kScanDown = 80;
-inline constexpr std::uint8_t kEscape = 27;
 
 }  // namespace ombrelix::platform

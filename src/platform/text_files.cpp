@@ -9,16 +9,13 @@
 #include <optional>
 #include <utility>
 
+#include "platform/ascii.h"
 #include "platform/errno_map.h"
 #include "platform/error.h"
 
 namespace ombrelix::platform {
 namespace {
 
-constexpr char kCarriageReturn = '\r';
-constexpr char kLineFeed = '\n';
-constexpr char kNul = '\0';
-constexpr char kCtrlZ = '\x1a';
 constexpr std::string_view kLineEnd = "\r\n";
 
 // The longest text the program handles; a longer line comes back in pieces of this length.

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "platform/ascii.h"
+
 namespace ombrelix::tools::creg {
 namespace {
 
-char ascii_upper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
+using platform::ascii_upper;
 
 std::string dword_bytes(std::uint32_t number) {
   std::string bytes(4, '\0');

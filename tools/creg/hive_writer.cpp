@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/ascii.h"
 #include "platform/registry/creg_layout.h"
 
 namespace ombrelix::tools::creg {
@@ -249,7 +250,7 @@ std::uint32_t key_name_hash(std::string_view name) {
   for (const char c : name) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte < 0x80) {
-      hash += (byte >= 'a' && byte <= 'z') ? byte - 'a' + 'A' : byte;
+      hash += static_cast<unsigned char>(platform::ascii_upper(c));
     }
   }
   return hash;

@@ -1,5 +1,6 @@
 #include "platform/command/command_arguments.h"
 
+#include "platform/ascii.h"
 #include "platform/command/command_line.h"
 
 namespace ombrelix::platform::command {
@@ -28,7 +29,7 @@ CommandArguments parse_command_arguments(std::span<const std::string_view> argum
   CommandArguments parsed;
   if (arguments.empty())
     return parsed;
-  const std::string first = upper_case(arguments.front());
+  const std::string first = ascii_upper(arguments.front());
   if (arguments.size() == 1 && (first == "/?" || arguments.front() == "--help")) {
     parsed.request = CommandArguments::Request::kHelp;
     return parsed;

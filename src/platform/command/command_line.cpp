@@ -1,5 +1,7 @@
 #include "platform/command/command_line.h"
 
+#include "platform/ascii.h"
+
 namespace ombrelix::platform::command {
 namespace {
 
@@ -9,7 +11,7 @@ bool is_blank(char c) {
 
 // The null device under the names DOS accepts for it.
 bool names_null_device(std::string_view target) {
-  const std::string name = upper_case(target);
+  const std::string name = ascii_upper(target);
   return name == "NUL" || name == "NUL:";
 }
 
@@ -58,19 +60,10 @@ void take_command_word(std::string_view word, CommandLine& line) {
     line.arguments.emplace_back(word.substr(slash));
     word = word.substr(0, slash);
   }
-  line.word = upper_case(word);
+  line.word = ascii_upper(word);
 }
 
 }  // namespace
-
-std::string upper_case(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z')
-      c = static_cast<char>(c - 'a' + 'A');
-  }
-  return upper;
-}
 
 CommandLine parse_command_line(std::string_view text) {
   CommandLine line;

@@ -26,7 +26,4 @@ struct CommandLine {
 
 CommandLine parse_command_line(std::string_view text);
 
-// ASCII upper case, as DOS folds command words, switches and names.
-std::string upper_case(std::string_view text);
-
 }  // namespace ombrelix::platform::command

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "platform/ascii.h"
 #include "platform/command/command_line.h"
 
 namespace ombrelix::platform::command {
@@ -48,7 +49,7 @@ bool has_name_count(const CommandContext& context, const Arguments& names, std::
 void split_switches(const Arguments& arguments, Arguments& switches, Arguments& names) {
   for (const std::string& argument : arguments) {
     if (is_switch(argument)) {
-      switches.push_back(upper_case(argument));
+      switches.push_back(ascii_upper(argument));
     } else {
       names.push_back(argument);
     }

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/ascii.h"
 #include "platform/command/builtin_commands.h"
 #include "platform/command/command_line.h"
 #include "platform/command/dos_messages.h"
@@ -25,9 +26,9 @@ bool is_bare_name(std::string_view name) {
 // Another entry of the folder already answers to the name (case does not count on FAT).
 bool name_taken(const fs::path& folder, const std::string& name, const fs::path& renamed) {
   std::error_code error;
-  const std::string wanted = upper_case(name);
+  const std::string wanted = ascii_upper(name);
   for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-    if (upper_case(it->path().filename().string()) == wanted && it->path() != renamed)
+    if (ascii_upper(it->path().filename().string()) == wanted && it->path() != renamed)
       return true;
   }
   return false;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/ascii.h"
 #include "platform/command/builtin_commands.h"
 #include "platform/command/command_line.h"
 #include "platform/command/dos_messages.h"
@@ -22,12 +23,12 @@ constexpr const char* kUserHive = "C:\\WINDOWS\\USER.DAT";
 bool names_registry_editor(std::string_view program) {
   const std::size_t slash = program.find_last_of("\\/:");
   const std::string name =
-      upper_case(slash == std::string_view::npos ? program : program.substr(slash + 1));
+      ascii_upper(slash == std::string_view::npos ? program : program.substr(slash + 1));
   return name == "REGEDIT" || name == "REGEDIT.EXE";
 }
 
 bool is_export_switch(std::string_view argument) {
-  const std::string flag = upper_case(argument);
+  const std::string flag = ascii_upper(argument);
   return flag == "-E" || flag == "/E";
 }
 
@@ -78,7 +79,7 @@ void export_registry_to(const CommandContext& context, const std::string& dos_pa
 // start always waits for it: the export is complete when the command returns.
 void run_start(const CommandContext& context, const Arguments& arguments) {
   std::size_t next = 0;
-  if (next < arguments.size() && upper_case(arguments[next]) == "/W")
+  if (next < arguments.size() && ascii_upper(arguments[next]) == "/W")
     ++next;
   if (next >= arguments.size() || !names_registry_editor(arguments[next])) {
     context.screen(kBadCommand);

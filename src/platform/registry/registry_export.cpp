@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/ascii.h"
 #include "platform/registry/creg_layout.h"
 #include "platform/registry/hive_image.h"
 #include "platform/registry/hive_lines.h"
@@ -16,22 +17,6 @@ constexpr std::string_view kUserRoot = "HKEY_USERS";
 using creg::kTypeExpandString;
 using creg::kTypeString;
 
-char ascii_upper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool same_name(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) {
-    return false;
-  }
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (ascii_upper(a[i]) != ascii_upper(b[i])) {
-      return false;
-    }
-  }
-  return true;
-}
-
 std::optional<KeyRecord> find_subkey(const HiveImage& hive, VisitedRecords& visited,
                                      const KeyRecord& parent, std::string_view name) {
   KeyContents contents;
@@ -40,7 +25,7 @@ std::optional<KeyRecord> find_subkey(const HiveImage& hive, VisitedRecords& visi
     visited.enter(link, from);
     const KeyRecord record = hive.key_record(link);
     hive.read_contents(record, contents);
-    if (same_name(contents.name, name)) {
+    if (same_ignoring_ascii_case(contents.name, name)) {
       return record;
     }
     from = link;
@@ -70,7 +55,7 @@ std::optional<std::string> find_in_hive(const HiveImage& hive, std::string_view 
   KeyContents contents;
   hive.read_contents(key, contents);
   for (const StoredValue& value : contents.values) {
-    if (same_name(value.name, value_name) &&
+    if (same_ignoring_ascii_case(value.name, value_name) &&
         (value.type == kTypeString || value.type == kTypeExpandString)) {
       return std::string(value.data.substr(0, value.data.find('\0')));
     }

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "platform/ascii.h"
+
 namespace ombrelix::platform::terminal {
 namespace {
 
@@ -21,8 +23,6 @@ constexpr std::string_view kHighStandIns =
 static_assert(kLowStandIns.size() == 0x20);
 static_assert(kHighStandIns.size() == 0x81);
 
-constexpr std::uint8_t kFirstPrintable = 0x20;
-constexpr std::uint8_t kDelete = 0x7F;
 constexpr std::uint8_t kFullBlock = 0xDB;
 
 }  // namespace

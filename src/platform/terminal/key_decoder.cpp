@@ -3,17 +3,14 @@
 #include <array>
 #include <charconv>
 
+#include "platform/ascii.h"
 #include "platform/cp437.h"
 #include "platform/terminal/scan_codes.h"
 
 namespace ombrelix::platform::terminal {
 namespace {
 
-constexpr char kEscape = 0x1B;
-constexpr char kTab = 0x09;
-constexpr std::uint8_t kBackspace = 8;
-constexpr std::uint8_t kDeleteCharacter = 0x7F;
-constexpr std::uint8_t kEnter = 13;
+constexpr char kEnter = kCarriageReturn;
 
 // The numbered keys of "ESC [ n ~". 25-34 are the shifted function keys of the Linux console
 // and rxvt (their Shift-F1 and Shift-F2 send the same as F11 and F12).
@@ -144,7 +141,7 @@ std::optional<std::array<int, 2>> numbers_of(std::string_view parameters) {
 }
 
 Key plain_key(std::uint8_t byte) {
-  if (byte == kDeleteCharacter || byte == kBackspace)
+  if (byte == kDelete || byte == kBackspace)
     return Key::character_key(kBackspace);
   if (byte == 0)
     return Key::extended_key(kScanCtrlAt);

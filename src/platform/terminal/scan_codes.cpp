@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+#include "platform/ascii.h"
+
 namespace ombrelix::platform::terminal {
 namespace {
 
@@ -45,10 +47,6 @@ constexpr std::string_view kUnshifted = "1234567890-=[];'`\\,./";
 
 constexpr std::uint8_t kAltBackspace = 14;
 constexpr std::uint8_t kAltEnter = 28;
-constexpr std::uint8_t kBackspace = 8;
-constexpr std::uint8_t kDelete = 0x7F;
-constexpr std::uint8_t kCarriageReturn = 13;
-constexpr std::uint8_t kCtrlZ = 26;
 
 }  // namespace
 

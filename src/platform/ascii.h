@@ -1,0 +1,47 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace ombrelix::platform {
+
+// The control characters the program gives a meaning to: on the screen, from the keyboard and
+// in DOS text files.
+inline constexpr char kNul = '\0';
+inline constexpr char kBell = '\a';
+inline constexpr char kBackspace = '\b';
+inline constexpr char kTab = '\t';
+inline constexpr char kLineFeed = '\n';
+inline constexpr char kFormFeed = '\f';
+inline constexpr char kCarriageReturn = '\r';
+inline constexpr char kCtrlZ = '\x1A';  // ends a DOS text file
+inline constexpr char kEscape = '\x1B';
+inline constexpr char kDelete = '\x7F';
+
+// Codes below this one are control characters.
+inline constexpr unsigned char kFirstPrintable = 0x20;
+
+// ASCII upper case, as DOS folds command words, switches and names; every other byte as it is.
+constexpr char ascii_upper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+inline std::string ascii_upper(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper)
+    c = ascii_upper(c);
+  return upper;
+}
+
+// True when the two names differ at most in the case of ASCII letters.
+constexpr bool same_ignoring_ascii_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size())
+    return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (ascii_upper(a[i]) != ascii_upper(b[i]))
+      return false;
+  }
+  return true;
+}
+
+}  // namespace ombrelix::platform
