@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "platform/ascii.h"
 #include "platform/errno_map.h"
@@ -120,7 +121,7 @@ off_t append_position(int fd, off_t size, const std::filesystem::path& path) {
 }  // namespace
 
 // One entry of the open-file table: the handle, its mode, the identity of the file (to
-// refuse a second open for append of it) and its 512-byte buffer.
+// refuse a second open for append of it) and its buffer.
 class OpenFile {
  public:
   OpenFile(int fd, FileMode mode, const struct stat& identity, std::filesystem::path path)
@@ -128,7 +129,8 @@ class OpenFile {
         mode_(mode),
         device_(identity.st_dev),
         inode_(identity.st_ino),
-        path_(std::move(path)) {}
+        path_(std::move(path)),
+        buffer_(mode == FileMode::input ? kInputBufferSize : kAppendBufferSize) {}
   ~OpenFile() {
     if (fd_ < 0)
       return;
@@ -187,6 +189,17 @@ class OpenFile {
   }
   void untake_byte() { --next_; }
 
+  // How many bytes from the next one on are neither CR, LF, NUL nor Ctrl-Z.
+  std::size_t ordinary_run() const {
+    std::size_t end = next_;
+    while (end < filled_ && !is_special(buffer_[end]))
+      ++end;
+    return end - next_;
+  }
+  static bool is_special(char byte) {
+    return byte == kCarriageReturn || byte == kLineFeed || byte == kNul || byte == kCtrlZ;
+  }
+
   bool fill() {
     if (physical_end_)
       return false;
@@ -230,7 +243,7 @@ class OpenFile {
   dev_t device_;
   ino_t inode_;
   std::filesystem::path path_;
-  std::array<char, kFileBufferSize> buffer_{};
+  std::vector<char> buffer_;
   std::size_t next_ = 0;    // input: the next byte to take; unused for append
   std::size_t filled_ = 0;  // input: bytes read into the buffer; append: bytes waiting
   bool physical_end_ = false;
@@ -241,19 +254,38 @@ class OpenFile {
 // A CR ends the line (with the LF right after it) unless it follows one or more LFs; an LF
 // is an ordinary character; NULs are dropped; a Ctrl-Z or the physical end ends the line and
 // the file. A line longer than the longest text is returned in pieces of that length, each
-// piece a line of its own, so nothing is lost.
+// piece a line of its own, so nothing is lost. Runs of bytes that none of these rules concern
+// are taken whole from the buffer.
 std::string OpenFile::read_line() {
   std::string line;
   bool after_lf = std::exchange(piece_after_lf_, false);
   while (true) {
-    const std::optional<char> byte = take_byte();
-    if (!byte || *byte == kCtrlZ) {
+    if (next_ == filled_ && !fill()) {
       ended_ = true;
       return line;
     }
-    if (*byte == kNul)
+    const std::size_t run = ordinary_run();
+    if (run > 0) {
+      const std::size_t room = kLongestText - line.size();
+      const std::size_t taken = std::min(run, room);
+      line.append(buffer_.data() + next_, taken);
+      next_ += taken;
+      if (taken > 0)
+        after_lf = false;
+      if (run > room) {
+        piece_after_lf_ = after_lf;
+        return line;
+      }
       continue;
-    if (*byte == kCarriageReturn && !after_lf) {
+    }
+    const char byte = buffer_[next_++];
+    if (byte == kCtrlZ) {
+      ended_ = true;
+      return line;
+    }
+    if (byte == kNul)
+      continue;
+    if (byte == kCarriageReturn && !after_lf) {
       if (peek_byte() == kLineFeed)
         take_byte();
       return line;
@@ -263,8 +295,8 @@ std::string OpenFile::read_line() {
       piece_after_lf_ = after_lf;
       return line;
     }
-    line.push_back(*byte);
-    after_lf = *byte == kLineFeed;
+    line.push_back(byte);
+    after_lf = byte == kLineFeed;
   }
 }
 

@@ -10,7 +10,10 @@ namespace ombrelix::platform {
 
 inline constexpr int kFirstFileNumber = 1;
 inline constexpr int kLastFileNumber = 255;
-inline constexpr std::size_t kFileBufferSize = 512;
+// Appending goes through a 512-byte buffer, as the disk sees it; reading through a larger one,
+// so that a whole listing or export costs few reads.
+inline constexpr std::size_t kAppendBufferSize = 512;
+inline constexpr std::size_t kInputBufferSize = 64 * 1024;
 
 enum class FileMode { input, append };
 
