@@ -1,6 +1,7 @@
 #pragma once
 
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 namespace ombrelix::platform {
@@ -23,14 +24,27 @@ inline constexpr int kPathNotFound = 76;
 // The message shown for an error that nobody catches ("File not found").
 std::string_view error_text(int number);
 
-// A failed primitive throws this; nothing in the program returns an error code.
+// A failed primitive throws this; nothing in the program returns an error code. The
+// primitive that failed adds where it happened, for the report after an abort: its own name
+// ("open for input") and the file as drive C: shows it, when there is one.
 class Error : public std::runtime_error {
  public:
   explicit Error(int number);
   int number() const { return number_; }
 
+  // Sets the place once: the innermost primitive knows it best.
+  void set_place(std::string_view operation, std::string_view file);
+  const std::string& operation() const { return operation_; }
+  const std::string& file() const { return file_; }
+
  private:
   int number_;
+  std::string operation_;
+  std::string file_;
 };
+
+// "error 53 (File not found) in open for input of C:\WINDOWS\OMBRELIX\WIN.DIR": the one
+// line that tells after an abort what failed, where.
+std::string error_report(const Error& error);
 
 }  // namespace ombrelix::platform

@@ -1,10 +1,10 @@
+#include "platform/number_form.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-
-#include "platform/number_form.h"
 
 namespace ombrelix::platform {
 namespace {

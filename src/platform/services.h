@@ -27,8 +27,8 @@ class Services {
   void clear_screen();
 
   // Keyboard, pause and clock.
-  std::string poll_key();   // "", one character, or character 0 and the scan code
-  std::string read_key();   // one character; 0 for an extended key, whose scan code is dropped
+  std::string poll_key();  // "", one character, or character 0 and the scan code
+  std::string read_key();  // one character; 0 for an extended key, whose scan code is dropped
   void pause(int seconds);
   std::string date_text();  // mm-dd-yyyy
   std::string time_text();  // hh:mm:ss, rounded to the nearest second
@@ -55,6 +55,8 @@ class Services {
 
  private:
   void show(bool urgent);
+  // The file open under this number as drive C: shows it; empty when none is.
+  std::string shown_file(int number) const;
 
   Device& device_;
   Drive& drive_;

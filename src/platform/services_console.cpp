@@ -30,13 +30,33 @@ void Services::show(bool urgent) {
     device_.bell();
 }
 
+namespace {
+
+[[noreturn]] void throw_from_command(int number) {
+  Error error(number);
+  error.set_place("run command", "");
+  throw error;
+}
+
+}  // namespace
+
 void Services::set_colour(int foreground, int background) {
-  screen_.set_colour(foreground, background);
+  try {
+    screen_.set_colour(foreground, background);
+  } catch (Error& error) {
+    error.set_place("set colour", "");
+    throw;
+  }
   show(false);
 }
 
 void Services::move_cursor(int row, int column) {
-  screen_.move_cursor(row, column);
+  try {
+    screen_.move_cursor(row, column);
+  } catch (Error& error) {
+    error.set_place("move cursor", "");
+    throw;
+  }
   show(false);
 }
 
@@ -100,13 +120,13 @@ std::string Services::time_text() {
 
 void Services::run_command(std::string_view command_line) {
   if (command_line.size() > kLongestCommandLine)
-    throw Error(kIllegalFunctionCall);
+    throw_from_command(kIllegalFunctionCall);
   show(true);
   const LineSink to_screen = [this](std::string_view line) { print(line, true); };
   try {
     runner_.run(command_line, to_screen);
   } catch (const std::bad_alloc&) {
-    throw Error(kOutOfMemory);
+    throw_from_command(kOutOfMemory);
   }
 }
 

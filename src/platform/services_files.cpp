@@ -1,37 +1,83 @@
+#include <optional>
+
+#include "platform/error.h"
 #include "platform/services.h"
 
 namespace ombrelix::platform {
+namespace {
 
+// Runs one file primitive; an error it raises leaves with the primitive's name and the file.
+template <class Work>
+auto naming_the_place(std::string_view operation, const std::string& file, Work&& work) {
+  try {
+    return work();
+  } catch (Error& error) {
+    error.set_place(operation, file);
+    throw;
+  }
+}
+
+}  // namespace
+
+std::string Services::shown_file(int number) const {
+  const std::filesystem::path path = files_.path_of(number);
+  return path.empty() ? std::string() : drive_.dos_path_of(path);
+}
+
+// A path that cannot be resolved (a link off the drive) is named as the program wrote it.
 void Services::open_input(std::string_view dos_path, int number) {
-  files_.open(drive_.resolve(dos_path), FileMode::input, number);
+  std::string shown(dos_path);
+  naming_the_place("open for input", shown, [&] {
+    const std::filesystem::path host = drive_.resolve(dos_path);
+    shown = drive_.dos_path_of(host);
+    files_.open(host, FileMode::input, number);
+  });
 }
 
 void Services::open_append(std::string_view dos_path, int number) {
-  files_.open(drive_.resolve(dos_path), FileMode::append, number);
+  std::string shown(dos_path);
+  naming_the_place("open for append", shown, [&] {
+    const std::filesystem::path host = drive_.resolve(dos_path);
+    shown = drive_.dos_path_of(host);
+    files_.open(host, FileMode::append, number);
+  });
 }
 
 std::string Services::read_line(int number) {
-  return files_.read_line(number);
+  return naming_the_place("read line", shown_file(number),
+                          [&] { return files_.read_line(number); });
 }
 
 bool Services::at_end(int number) {
-  return files_.at_end(number);
+  return naming_the_place("at end", shown_file(number), [&] { return files_.at_end(number); });
 }
 
 void Services::write_line(int number, std::string_view text) {
-  files_.write_line(number, text);
+  naming_the_place("write line", shown_file(number), [&] { files_.write_line(number, text); });
 }
 
 void Services::print_to_file(int number, std::string_view text, bool end_line) {
-  files_.print(number, text, end_line);
+  naming_the_place("print text", shown_file(number), [&] { files_.print(number, text, end_line); });
 }
 
 void Services::close(int number) {
-  files_.close(number);
+  naming_the_place("close file", shown_file(number), [&] { files_.close(number); });
 }
 
+// Every file is closed, also after one of them failed to write out; the first failure is
+// raised once all are closed.
 void Services::close_all() {
-  files_.close_all();
+  std::optional<Error> first_failure;
+  for (int number = kFirstFileNumber; number <= kLastFileNumber; ++number) {
+    try {
+      close(number);
+    } catch (const Error& error) {
+      if (!first_failure)
+        first_failure = error;
+    }
+  }
+  if (first_failure)
+    throw *first_failure;
 }
 
 }  // namespace ombrelix::platform

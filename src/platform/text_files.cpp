@@ -145,6 +145,7 @@ class OpenFile {
   OpenFile& operator=(const OpenFile&) = delete;
 
   FileMode mode() const { return mode_; }
+  const std::filesystem::path& path() const { return path_; }
   bool is_file(const struct stat& identity) const {
     return device_ == identity.st_dev && inode_ == identity.st_ino;
   }
@@ -391,6 +392,10 @@ void TextFiles::close_all() {
   }
   if (first_failure)
     throw *first_failure;
+}
+
+std::filesystem::path TextFiles::path_of(int number) const {
+  return is_open(number) ? files_[number]->path() : std::filesystem::path();
 }
 
 bool TextFiles::is_open(int number) const {

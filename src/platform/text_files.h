@@ -39,6 +39,8 @@ class TextFiles {
   void close(int number);
   void close_all();
   bool is_open(int number) const;
+  // The host path the file under this number was opened with; empty when none is open.
+  std::filesystem::path path_of(int number) const;
 
  private:
   OpenFile& input_file(int number, int wrong_mode_error);

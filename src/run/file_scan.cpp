@@ -54,7 +54,8 @@ const std::array<FileScan, 4> kFileScans{{
 }};
 
 void clear_after_pause(platform::Services& services, std::span<const ScreenPlace> places) {
-  if (places.empty()) return;
+  if (places.empty())
+    return;
   services.set_colour(0, 0);
   for (const ScreenPlace& place : places) {
     services.move_cursor(place.row, place.column);

@@ -5,6 +5,7 @@
 #include <exception>
 #include <iostream>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -37,24 +38,40 @@ void restore_at_exit() {
 }
 
 // The end of every run: files closed, the final screen left in place, the terminal given back.
-void end_of_program(platform::Services& services, terminal::TerminalDevice& device) {
+// An error closing a file is shown like any uncaught one and, unless the run already failed,
+// becomes what the run reports.
+void end_of_program(platform::Services& services, terminal::TerminalDevice& device,
+                    std::optional<std::string>& report) {
   try {
     services.close_all();
   } catch (const platform::Error& error) {
     ombrelix::run::show_uncaught_error(services, error.number());
+    if (!report)
+      report = platform::error_report(error);
   }
   device.present(services.screen(), true);
   device.finish();
 }
 
+void end_of_program(platform::Services& services, terminal::TerminalDevice& device) {
+  std::optional<std::string> report;
+  end_of_program(services, device, report);
+}
+
+// An abort is no success: once the terminal is back, one line says what failed, where.
 int run(platform::Drive& drive) {
   terminal::TerminalDevice device(terminal::glyph_set_of_locale());
   platform::command::Interpreter interpreter(drive);
   platform::Services services(device, drive, interpreter);
+  std::optional<std::string> report;
   try {
-    ombrelix::run::run_program(services);
+    const ombrelix::run::RunOutcome outcome = ombrelix::run::run_program(services);
+    if (outcome.end == ombrelix::run::RunOutcome::End::kAborted)
+      report = outcome.report;
   } catch (const platform::Error& error) {
+    // Raised inside the error trap, where nothing catches it again.
     ombrelix::run::show_uncaught_error(services, error.number());
+    report = platform::error_report(error);
   } catch (const std::exception& failure) {
     end_of_program(services, device);
     std::cerr << "ombrelix: " << failure.what() << '\n';
@@ -64,7 +81,11 @@ int run(platform::Drive& drive) {
     std::cerr << "ombrelix: the run ended on an unexpected failure\n";
     return kFailed;
   }
-  end_of_program(services, device);
+  end_of_program(services, device, report);
+  if (report) {
+    std::cerr << "ombrelix: " << *report << '\n';
+    return kFailed;
+  }
   return 0;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace ombrelix::run {
 
 // How a run ended, for the program's exit status.
@@ -7,6 +9,7 @@ struct RunOutcome {
   enum class End { kCompleted, kFirstRunSetup, kSetupDeclined, kAborted };
   End end = End::kCompleted;
   int error_number = 0;  // the number that ended an aborted run
+  std::string report;    // for an aborted run: the error, what failed and on which file
 };
 
 }  // namespace ombrelix::run

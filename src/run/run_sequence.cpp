@@ -44,7 +44,10 @@ RunOutcome run_program(platform::Services& services, RunFrontEnd& front_end) {
   try {
     scans_and_final_phase(state, front_end);
   } catch (const platform::Error& error) {
-    return enter_error_trap(services, error.number(), front_end);
+    RunOutcome outcome = enter_error_trap(services, error.number(), front_end);
+    if (outcome.end == RunOutcome::End::kAborted)
+      outcome.report = platform::error_report(error);
+    return outcome;
   }
   return {};
 }

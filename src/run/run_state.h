@@ -14,7 +14,8 @@ struct DirectoryCounts {
 
 // Everything a run owns from its start to its end; nothing of it is saved.
 struct RunState {
-  explicit RunState(platform::Services& services_in) : services(services_in), progress(services_in) {}
+  explicit RunState(platform::Services& services_in)
+      : services(services_in), progress(services_in) {}
 
   platform::Services& services;
   console::ProgressBar progress;
