@@ -13,6 +13,8 @@
 #include "platform/ascii.h"
 #include "platform/errno_map.h"
 #include "platform/error.h"
+#include "platform/unique_fd.h"
+#include "platform/write_all.h"
 
 namespace ombrelix::platform {
 namespace {
@@ -49,26 +51,9 @@ void refuse_if_present_and_odd(const std::filesystem::path& path) {
     throw Error(kPathFileAccessError);
 }
 
-// The handle of a file that passed the open; it is closed on every way out of the open.
-class Handle {
- public:
-  explicit Handle(int fd) : fd_(fd) {}
-  ~Handle() {
-    if (fd_ >= 0)
-      ::close(fd_);
-  }
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
-  int get() const { return fd_; }
-  int release() { return std::exchange(fd_, -1); }
-
- private:
-  int fd_;
-};
-
 // The opened handle's identity; it also finishes the open: anything but a regular file is
 // refused, and reads and writes block again as for any disk file.
-struct stat checked_identity(const Handle& handle) {
+struct stat checked_identity(const UniqueFd& handle) {
   struct stat info {};
   if (::fstat(handle.get(), &info) != 0 || !is_regular(info))
     throw Error(kPathFileAccessError);
@@ -132,14 +117,13 @@ class OpenFile {
         path_(std::move(path)),
         buffer_(mode == FileMode::input ? kInputBufferSize : kAppendBufferSize) {}
   ~OpenFile() {
-    if (fd_ < 0)
+    if (!fd_.is_open())
       return;
     try {
       write_out();
     } catch (const Error&) {
       // Nothing can be reported from here; close() is the way that reports.
     }
-    ::close(fd_);
   }
   OpenFile(const OpenFile&) = delete;
   OpenFile& operator=(const OpenFile&) = delete;
@@ -164,14 +148,14 @@ class OpenFile {
   // Writes out the buffer and closes the handle; the handle is closed even when the write
   // fails, and the failure is then raised.
   void close() {
-    const int fd = std::exchange(fd_, -1);
+    UniqueFd fd = std::move(fd_);
     std::optional<Error> failure;
     try {
-      write_out_to(fd);
+      write_out_to(fd.get());
     } catch (const Error& error) {
       failure = error;
     }
-    ::close(fd);
+    fd.reset();
     if (failure)
       throw *failure;
   }
@@ -204,10 +188,8 @@ class OpenFile {
   bool fill() {
     if (physical_end_)
       return false;
-    ssize_t got;
-    do {
-      got = ::read(fd_, buffer_.data(), buffer_.size());
-    } while (got < 0 && errno == EINTR);
+    const ssize_t got =
+        retry_on_interrupt([&] { return ::read(fd_.get(), buffer_.data(), buffer_.size()); });
     if (got < 0)
       raise_for(FileOperation::read_in, errno, path_);
     next_ = 0;
@@ -216,30 +198,23 @@ class OpenFile {
     return got > 0;
   }
 
-  void write_out() { write_out_to(fd_); }
+  void write_out() { write_out_to(fd_.get()); }
 
   // A partial write is not a failure: the rest follows. On a failure the bytes not yet
   // written stay in the buffer, so that a later write-out (the close) can still save them.
   void write_out_to(int fd) {
     if (mode_ != FileMode::append)
       return;
-    std::size_t written = 0;
-    while (written < filled_) {
-      const ssize_t put = ::write(fd, buffer_.data() + written, filled_ - written);
-      if (put < 0 && errno == EINTR)
-        continue;
-      if (put <= 0) {
-        const int host_errno = put < 0 ? errno : ENOSPC;
-        std::copy(buffer_.begin() + written, buffer_.begin() + filled_, buffer_.begin());
-        filled_ -= written;
-        raise_for(FileOperation::write_out, host_errno, path_);
-      }
-      written += static_cast<std::size_t>(put);
+    const WriteOutcome outcome = write_all(fd, std::string_view(buffer_.data(), filled_));
+    if (outcome.error != 0) {
+      std::copy(buffer_.begin() + outcome.written, buffer_.begin() + filled_, buffer_.begin());
+      filled_ -= outcome.written;
+      raise_for(FileOperation::write_out, outcome.error, path_);
     }
     filled_ = 0;
   }
 
-  int fd_;
+  UniqueFd fd_;
   FileMode mode_;
   dev_t device_;
   ino_t inode_;
@@ -340,7 +315,7 @@ void TextFiles::open(const std::filesystem::path& host_path, FileMode mode, int 
   struct stat named {};
   if (mode == FileMode::append && ::stat(host_path.c_str(), &named) == 0)
     refuse_if_open(files_, named);
-  Handle handle(mode == FileMode::input ? open_for_input(host_path) : open_for_append(host_path));
+  UniqueFd handle(mode == FileMode::input ? open_for_input(host_path) : open_for_append(host_path));
   const struct stat identity = checked_identity(handle);
   off_t start = 0;
   if (mode == FileMode::append) {

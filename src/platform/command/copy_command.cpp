@@ -9,6 +9,8 @@
 #include "platform/command/builtin_commands.h"
 #include "platform/command/dos_messages.h"
 #include "platform/command/replacement_file.h"
+#include "platform/unique_fd.h"
+#include "platform/write_all.h"
 
 namespace ombrelix::platform::command {
 namespace {
@@ -32,27 +34,19 @@ class SourceFile {
  public:
   explicit SourceFile(const fs::path& path)
       : fd_(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)), open_error_(errno) {
-    if (fd_ >= 0 && (::fstat(fd_, &status_) != 0 || !S_ISREG(status_.st_mode))) {
-      ::close(fd_);
-      fd_ = -1;
+    if (fd_.is_open() && (::fstat(fd_.get(), &status_) != 0 || !S_ISREG(status_.st_mode))) {
+      fd_.reset();
       open_error_ = ENOENT;
     }
   }
-  ~SourceFile() {
-    if (fd_ >= 0)
-      ::close(fd_);
-  }
-  SourceFile(const SourceFile&) = delete;
-  SourceFile& operator=(const SourceFile&) = delete;
-
-  bool is_open() const { return fd_ >= 0; }
+  bool is_open() const { return fd_.is_open(); }
   // The file is there but may not be read.
-  bool refused() const { return fd_ < 0 && open_error_ != ENOENT && open_error_ != ENOTDIR; }
-  int fd() const { return fd_; }
+  bool refused() const { return !fd_.is_open() && open_error_ != ENOENT && open_error_ != ENOTDIR; }
+  int fd() const { return fd_.get(); }
   const struct stat& status() const { return status_; }
 
  private:
-  int fd_;
+  UniqueFd fd_;
   int open_error_;
   struct stat status_ {};
 };
@@ -67,9 +61,8 @@ void copy_bytes(const SourceFile& source, const fs::path& target) {
   ReplacementFile copy(target);
   std::array<char, kChunkSize> chunk;
   for (;;) {
-    const ssize_t got = ::read(source.fd(), chunk.data(), chunk.size());
-    if (got < 0 && errno == EINTR)
-      continue;
+    const ssize_t got =
+        retry_on_interrupt([&] { return ::read(source.fd(), chunk.data(), chunk.size()); });
     if (got < 0)
       throw std::system_error(errno, std::generic_category(), "read");
     if (got == 0)

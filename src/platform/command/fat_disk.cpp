@@ -137,23 +137,20 @@ FatDisk::FatDisk(int fd, std::uint64_t offset, const Layout& layout, std::uint32
     : fd_(fd), offset_(offset), layout_(layout), serial_(serial) {}
 
 FatDisk::FatDisk(FatDisk&& other) noexcept
-    : fd_(other.fd_), offset_(other.offset_), layout_(other.layout_), serial_(other.serial_) {
-  other.fd_ = -1;
-}
+    : fd_(std::move(other.fd_)),
+      offset_(other.offset_),
+      layout_(other.layout_),
+      serial_(other.serial_) {}
 
-FatDisk::~FatDisk() {
-  if (fd_ >= 0)
-    ::close(fd_);
-}
+FatDisk::~FatDisk() = default;
 
 std::optional<FatDisk> FatDisk::of_file(const fs::path& file, std::uint64_t offset) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0)
+  UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+  if (!fd.is_open())
     return std::nullopt;
   std::array<std::uint8_t, 512> boot{};
-  if (::pread(fd, boot.data(), boot.size(), static_cast<off_t>(offset)) !=
+  if (::pread(fd.get(), boot.data(), boot.size(), static_cast<off_t>(offset)) !=
       static_cast<ssize_t>(boot.size())) {
-    ::close(fd);
     return std::nullopt;
   }
   Layout layout;
@@ -179,7 +176,6 @@ std::optional<FatDisk> FatDisk::of_file(const fs::path& file, std::uint64_t offs
       (sane ? layout.bytes_per_sector : 1);
   const std::uint64_t first_data_sector = reserved + fats * fat_sectors + root_sectors;
   if (!sane || sectors <= first_data_sector) {
-    ::close(fd);
     return std::nullopt;
   }
   const std::uint64_t clusters = (sectors - first_data_sector) / layout.sectors_per_cluster;
@@ -190,7 +186,7 @@ std::optional<FatDisk> FatDisk::of_file(const fs::path& file, std::uint64_t offs
   layout.data_start = first_data_sector * layout.bytes_per_sector;
   layout.root_cluster = layout.fat_bits == 32 ? little_endian(&boot[44], 4) : 0;
   const std::uint32_t serial = little_endian(&boot[layout.fat_bits == 32 ? 67 : 39], 4);
-  return FatDisk(fd, offset, layout, serial);
+  return FatDisk(fd.release(), offset, layout, serial);
 }
 
 std::optional<FatDisk> FatDisk::of_mounted_folder(const fs::path& folder, std::uint32_t serial) {
@@ -206,7 +202,7 @@ std::optional<FatDisk> FatDisk::of_mounted_folder(const fs::path& folder, std::u
 }
 
 bool FatDisk::read_at(std::uint64_t position, void* bytes, std::size_t count) const {
-  return ::pread(fd_, bytes, count, static_cast<off_t>(offset_ + position)) ==
+  return ::pread(fd_.get(), bytes, count, static_cast<off_t>(offset_ + position)) ==
          static_cast<ssize_t>(count);
 }
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/unique_fd.h"
+
 namespace ombrelix::platform::command {
 
 // What the Linux FAT driver keeps to itself, read from the volume's own sectors: the label
@@ -62,7 +64,7 @@ class FatDisk {
   // The entries of a folder up to its end mark; first_cluster 0 is the root.
   std::vector<Entry> folder_entries(std::uint32_t first_cluster) const;
 
-  int fd_;
+  UniqueFd fd_;
   std::uint64_t offset_;
   Layout layout_;
   std::uint32_t serial_;

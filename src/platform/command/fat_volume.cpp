@@ -15,26 +15,15 @@
 #include <cctype>
 #include <string_view>
 
+#include "platform/unique_fd.h"
+
 namespace ombrelix::platform::command {
 namespace {
 
-// Closes the descriptor when the reading is done.
-class OpenDescriptor {
- public:
-  OpenDescriptor(const std::filesystem::path& path, int flags)
-      : fd_(::open(path.c_str(), flags | O_RDONLY | O_CLOEXEC)) {}
-  ~OpenDescriptor() {
-    if (fd_ >= 0)
-      ::close(fd_);
-  }
-  OpenDescriptor(const OpenDescriptor&) = delete;
-  OpenDescriptor& operator=(const OpenDescriptor&) = delete;
-  int fd() const { return fd_; }
-  bool is_open() const { return fd_ >= 0; }
-
- private:
-  int fd_;
-};
+// Opens for reading; not open when the open fails.
+UniqueFd open_for_reading(const std::filesystem::path& path, int flags) {
+  return UniqueFd(::open(path.c_str(), flags | O_RDONLY | O_CLOEXEC));
+}
 
 std::string trimmed_right(std::string text) {
   const std::size_t end = text.find_last_not_of(' ');
@@ -93,9 +82,9 @@ bool is_fat_volume(const std::filesystem::path& folder) {
 std::optional<std::uint32_t> fat_volume_serial(const std::filesystem::path& folder) {
   if (!is_fat_volume(folder))
     return std::nullopt;
-  OpenDescriptor directory(folder, O_DIRECTORY);
+  const UniqueFd directory = open_for_reading(folder, O_DIRECTORY);
   __u32 serial = 0;
-  if (!directory.is_open() || ::ioctl(directory.fd(), FAT_IOCTL_GET_VOLUME_ID, &serial) != 0)
+  if (!directory.is_open() || ::ioctl(directory.get(), FAT_IOCTL_GET_VOLUME_ID, &serial) != 0)
     return std::nullopt;
   return serial;
 }
@@ -106,9 +95,9 @@ std::optional<std::string> fat_volume_label(const std::filesystem::path& folder)
     return std::nullopt;
   if (const auto disk = FatDisk::of_mounted_folder(folder, *serial))
     return disk->label();
-  OpenDescriptor directory(folder, O_DIRECTORY);
+  const UniqueFd directory = open_for_reading(folder, O_DIRECTORY);
   std::array<char, FSLABEL_MAX> label{};
-  if (!directory.is_open() || ::ioctl(directory.fd(), FS_IOC_GETFSLABEL, label.data()) != 0)
+  if (!directory.is_open() || ::ioctl(directory.get(), FS_IOC_GETFSLABEL, label.data()) != 0)
     return std::nullopt;
   std::string text = trimmed_right(std::string(label.data()));
   if (text.empty() || text == "NO NAME")
@@ -117,9 +106,9 @@ std::optional<std::string> fat_volume_label(const std::filesystem::path& folder)
 }
 
 std::optional<std::uint32_t> fat_attributes(const std::filesystem::path& path) {
-  OpenDescriptor file(path, O_NONBLOCK);
+  const UniqueFd file = open_for_reading(path, O_NONBLOCK);
   __u32 attributes = 0;
-  if (!file.is_open() || ::ioctl(file.fd(), FAT_IOCTL_GET_ATTRIBUTES, &attributes) != 0)
+  if (!file.is_open() || ::ioctl(file.get(), FAT_IOCTL_GET_ATTRIBUTES, &attributes) != 0)
     return std::nullopt;
   return attributes;
 }
@@ -127,13 +116,13 @@ std::optional<std::uint32_t> fat_attributes(const std::filesystem::path& path) {
 std::optional<std::vector<FatNames>> read_fat_names(const std::filesystem::path& folder) {
   if (!is_fat_volume(folder))
     return std::nullopt;
-  OpenDescriptor directory(folder, O_DIRECTORY);
+  const UniqueFd directory = open_for_reading(folder, O_DIRECTORY);
   if (!directory.is_open())
     return std::nullopt;
   std::vector<FatNames> entries;
   for (;;) {
     struct __fat_dirent both[2] = {};
-    const int filled = ::ioctl(directory.fd(), VFAT_IOCTL_READDIR_BOTH, both);
+    const int filled = ::ioctl(directory.get(), VFAT_IOCTL_READDIR_BOTH, both);
     if (filled < 0)
       return std::nullopt;
     if (filled == 0 || both[0].d_reclen == 0)

@@ -8,6 +8,8 @@
 #include <string>
 #include <system_error>
 
+#include "platform/write_all.h"
+
 namespace ombrelix::platform::command {
 namespace {
 
@@ -28,53 +30,47 @@ std::string temporary_name() {
 
 ReplacementFile::ReplacementFile(std::filesystem::path target) : target_(std::move(target)) {
   const std::filesystem::path folder = target_.parent_path();
-  for (int attempt = 0; attempt < kNamesTried && fd_ < 0; ++attempt) {
+  for (int attempt = 0; attempt < kNamesTried && !fd_.is_open(); ++attempt) {
     temporary_ = folder / temporary_name();
-    fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                 kNewFileMode);
-    if (fd_ < 0 && errno != EEXIST)
+    fd_.reset(::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                     kNewFileMode));
+    if (!fd_.is_open() && errno != EEXIST)
       fail("create");
   }
-  if (fd_ < 0)
+  if (!fd_.is_open())
     fail("create");
 }
 
 ReplacementFile::~ReplacementFile() {
-  if (fd_ >= 0) {
-    ::close(fd_);
+  if (fd_.is_open()) {
+    fd_.reset();
     ::unlink(temporary_.c_str());
   }
 }
 
 void ReplacementFile::write(std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR)
-        continue;
-      fail("write");
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
+  const WriteOutcome outcome = write_all(fd_.get(), bytes);
+  if (outcome.error != 0) {
+    errno = outcome.error;
+    fail("write");
   }
 }
 
 void ReplacementFile::commit() {
   struct stat existing {};
   if (::stat(target_.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
-    ::fchmod(fd_, existing.st_mode & 07777);
+    ::fchmod(fd_.get(), existing.st_mode & 07777);
   if (modified_) {
     const struct timespec times[2] = {{0, UTIME_NOW}, *modified_};
-    if (::futimens(fd_, times) != 0)
+    if (::futimens(fd_.get(), times) != 0)
       fail("set time");
   }
-  if (::fsync(fd_) != 0)
+  if (::fsync(fd_.get()) != 0)
     fail("sync");
-  if (::close(fd_) != 0) {
-    fd_ = -1;
+  if (::close(fd_.release()) != 0) {
     ::unlink(temporary_.c_str());
     fail("close");
   }
-  fd_ = -1;
   if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
     const int error = errno;
     ::unlink(temporary_.c_str());

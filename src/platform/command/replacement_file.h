@@ -6,6 +6,8 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/unique_fd.h"
+
 namespace ombrelix::platform::command {
 
 // A new version of a file, written beside it under a name of its own and put in its place
@@ -30,7 +32,7 @@ class ReplacementFile {
  private:
   std::filesystem::path target_;
   std::filesystem::path temporary_;
-  int fd_ = -1;
+  UniqueFd fd_;
   std::optional<struct timespec> modified_;
 };
 

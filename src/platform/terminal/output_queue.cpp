@@ -5,6 +5,8 @@
 
 #include <cerrno>
 
+#include "platform/write_all.h"
+
 namespace ombrelix::platform::terminal {
 namespace {
 
@@ -14,18 +16,12 @@ constexpr std::size_t kCompactThreshold = 64 * 1024;
 }  // namespace
 
 void OutputQueue::write_available() {
-  while (!empty()) {
-    const ssize_t written = ::write(fd_, queued_.data() + sent_, queued_.size() - sent_);
-    if (written > 0) {
-      sent_ += static_cast<std::size_t>(written);
-      continue;
-    }
-    if (written < 0 && errno == EINTR)
-      continue;
-    if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-      break;
+  if (!empty()) {
+    const WriteOutcome outcome = write_all(fd_, std::string_view(queued_).substr(sent_));
+    sent_ += outcome.written;
     // The terminal is gone (hang-up, closed): nothing queued can reach it any more.
-    sent_ = queued_.size();
+    if (outcome.error != 0 && outcome.error != EAGAIN && outcome.error != EWOULDBLOCK)
+      sent_ = queued_.size();
   }
   if (empty()) {
     queued_.clear();

@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "platform/local_clock.h"
+#include "platform/write_all.h"
 
 namespace ombrelix::platform::terminal {
 namespace {
@@ -52,7 +53,7 @@ bool standard_streams_are_terminals() {
 TerminalDevice::TerminalDevice(int input_fd, int output_fd, GlyphSet glyphs)
     : input_fd_(input_fd),
       output_fd_(nonblocking_twin(output_fd)),
-      own_output_fd_(output_fd_ != output_fd),
+      owned_output_(output_fd_ != output_fd ? output_fd_ : -1),
       session_(input_fd_, output_fd_),
       output_(output_fd_),
       renderer_(glyphs),
@@ -70,8 +71,6 @@ TerminalDevice::~TerminalDevice() {
     output_.drain(kFinalDrainLimit);
     session_.restore();
   }
-  if (own_output_fd_)
-    ::close(output_fd_);
 }
 
 void TerminalDevice::finish() {
@@ -136,14 +135,13 @@ void TerminalDevice::bell() {
 void TerminalDevice::read_input() {
   std::array<char, kReadChunk> bytes{};
   for (;;) {
-    const ssize_t count = ::read(input_fd_, bytes.data(), bytes.size());
+    const ssize_t count =
+        retry_on_interrupt([&] { return ::read(input_fd_, bytes.data(), bytes.size()); });
     if (count > 0) {
       queue_keys(decoder_.feed(std::string_view(bytes.data(), static_cast<std::size_t>(count)),
                                Clock::now()));
       continue;
     }
-    if (count < 0 && errno == EINTR)
-      continue;
     break;
   }
   queue_keys(decoder_.expire(Clock::now()));

@@ -10,6 +10,7 @@
 #include "platform/terminal/output_queue.h"
 #include "platform/terminal/renderer.h"
 #include "platform/terminal/terminal_session.h"
+#include "platform/unique_fd.h"
 
 namespace ombrelix::platform::terminal {
 
@@ -65,7 +66,7 @@ class TerminalDevice : public Device {
 
   int input_fd_;
   int output_fd_;
-  bool own_output_fd_ = false;
+  UniqueFd owned_output_;  // output_fd_ when the device opened it
   TerminalSession session_;
   OutputQueue output_;
   Renderer renderer_;

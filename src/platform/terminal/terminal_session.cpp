@@ -9,6 +9,9 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <string_view>
+
+#include "platform/write_all.h"
 
 namespace ombrelix::platform::terminal {
 namespace {
@@ -46,23 +49,14 @@ struct sigaction previous_resize;
 // Writes all of `bytes` with async-signal-safe calls only, waiting a little when the
 // terminal is busy, but never for long: a stuck terminal must not keep the program alive.
 void write_fully(int fd, const char* bytes, std::size_t length) {
-  int attempts = 0;
-  while (length > 0 && attempts < kLeaveWriteAttempts) {
-    const ssize_t written = ::write(fd, bytes, length);
-    if (written > 0) {
-      bytes += written;
-      length -= static_cast<std::size_t>(written);
-      continue;
-    }
-    if (written < 0 && errno == EINTR)
-      continue;
-    if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      pollfd writable{fd, POLLOUT, 0};
-      ::poll(&writable, 1, kLeaveWriteWaitMs);
-      ++attempts;
-      continue;
-    }
-    return;
+  std::string_view rest(bytes, length);
+  for (int attempts = 0; !rest.empty() && attempts < kLeaveWriteAttempts; ++attempts) {
+    const WriteOutcome outcome = write_all(fd, rest);
+    rest.remove_prefix(outcome.written);
+    if (outcome.error != EAGAIN && outcome.error != EWOULDBLOCK)
+      return;
+    pollfd writable{fd, POLLOUT, 0};
+    ::poll(&writable, 1, kLeaveWriteWaitMs);
   }
 }
 
