@@ -7,9 +7,9 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD_PACKAGES := g++ cmake make pkg-config
 TEST_PACKAGES := googletest libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev \
   libcreg-dev libbfio-dev libparse-win32registry-perl tmux perl \
-  dosfstools mtools user-mode-linux groff-base
+  dosfstools mtools user-mode-linux groff-base console-setup-linux
 
-.PHONY: all build test demo install install-built uninstall deps-build deps-test configure clean
+.PHONY: all build test demo screenshots install install-built uninstall deps-build deps-test configure clean
 
 all: build
 
@@ -36,6 +36,17 @@ test: deps-test configure
 # Runs the monitor on OMBRELIX_DRIVE_C, or on a freshly generated demo installation.
 demo: build
 	@tools/run_demo.sh $(BUILD_DIR)
+
+# The README's pictures, drawn from the program's own screens with Debian's VGA console fonts
+# (the first for letters and lines, the second for the blocks and symbols the first lacks).
+SCREENSHOT_FONTS := /usr/share/consolefonts/Uni2-VGA16.psf.gz /usr/share/consolefonts/FullGreek-VGA16.psf.gz
+screenshots: build
+	@tools/install_packages.sh console-setup-linux
+	@mkdir -p $(BUILD_DIR)/fonts
+	@for font in $(SCREENSHOT_FONTS); do \
+	  gzip -dc $$font > $(BUILD_DIR)/fonts/$$(basename $$font .gz) || exit 1; done
+	$(BUILD_DIR)/ombrelix-screenshots docs/screens \
+	  $(addprefix $(BUILD_DIR)/fonts/,$(notdir $(SCREENSHOT_FONTS:.gz=)))
 
 # The programs, stripped, and their manual pages.
 INSTALLED_PROGRAMS := ombrelix ombrelix-command
