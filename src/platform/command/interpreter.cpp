@@ -2,7 +2,6 @@
 
 #include <map>
 #include <new>
-#include <stdexcept>
 #include <system_error>
 
 #include "platform/command/builtin_commands.h"
@@ -64,9 +63,8 @@ void Interpreter::run(std::string_view command_line, const LineSink& screen) {
     screen(error.code().category() == std::generic_category()
                ? write_failure_message(error.code().value())
                : kAccessDenied);
-  } catch (const std::exception&) {
-    screen(kAccessDenied);
   }
+  // Anything else is a fault of the program, not of the command: it leaves run() as it came.
 }
 
 }  // namespace ombrelix::platform::command

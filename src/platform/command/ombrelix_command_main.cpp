@@ -63,6 +63,11 @@ int main(int argc, char** argv) {
     to_screen(command::kInsufficientMemory);
     std::cout.flush();
     return kCannotStart;
+  } catch (const std::exception& failure) {
+    // A fault of the program, not of the command: said as such, never as a DOS message.
+    std::cout.flush();
+    std::cerr << "ombrelix-command: " << failure.what() << '\n';
+    return kCannotStart;
   }
   std::cout.flush();
   return 0;

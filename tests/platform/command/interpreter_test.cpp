@@ -1,5 +1,7 @@
 #include <sys/stat.h>
 
+#include <stdexcept>
+
 #include "platform/command/drive_fixture.h"
 
 namespace ombrelix::platform::command {
@@ -14,6 +16,20 @@ TEST_F(InterpreterTest, UnknownCommandsAreBadCommands) {
     run(line);
     EXPECT_EQ(screen_, std::vector<std::string>{"Bad command or file name"}) << line;
   }
+}
+
+TEST_F(InterpreterTest, AFaultOfTheProgramLeavesTheInterpreterAndIsNeverShown) {
+  // The screen fails once: a fault the interpreter knows nothing of.
+  bool failed = false;
+  const LineSink screen = [&](std::string_view text) {
+    if (!failed) {
+      failed = true;
+      throw std::logic_error("screen fault");
+    }
+    screen_.emplace_back(text);
+  };
+  EXPECT_THROW(interpreter_.run("ver", screen), std::logic_error);
+  EXPECT_TRUE(screen_.empty());
 }
 
 TEST_F(InterpreterTest, CommandWordsAndSwitchesIgnoreCase) {
