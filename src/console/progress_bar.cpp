@@ -20,6 +20,7 @@ void blank_column(platform::Services& services, int column) {
 }  // namespace
 
 void ProgressBar::tick() {
+  const platform::Services::DrawingGroup one_change(services_);
   const std::string block(1, kFullBlock);
   services_.set_colour(10, 6);
   services_.move_cursor(position_ - 1, kLeftColumn);
@@ -31,7 +32,8 @@ void ProgressBar::tick() {
 
 void ProgressBar::step() {
   --position_;
-  if (position_ == kWrapPosition) wrap();
+  if (position_ == kWrapPosition)
+    wrap();
 }
 
 void ProgressBar::wrap() {
@@ -40,6 +42,7 @@ void ProgressBar::wrap() {
 }
 
 void ProgressBar::wipe() {
+  const platform::Services::DrawingGroup one_change(services_);
   services_.set_colour(0, 0);
   blank_column(services_, kLeftColumn);
   blank_column(services_, kRightColumn);

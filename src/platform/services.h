@@ -47,6 +47,23 @@ class Services {
   void close(int number);
   void close_all();
 
+  // While one lives, the drawing primitives change the screen model only; the device is
+  // offered the screen once, when the last one ends. For drawing that comes once per line of
+  // a scan (the progress tick), so that the screen costs nothing per primitive.
+  class DrawingGroup {
+   public:
+    explicit DrawingGroup(Services& services) : services_(services) { ++services_.groups_; }
+    ~DrawingGroup() {
+      if (--services_.groups_ == 0)
+        services_.show(false);
+    }
+    DrawingGroup(const DrawingGroup&) = delete;
+    DrawingGroup& operator=(const DrawingGroup&) = delete;
+
+   private:
+    Services& services_;
+  };
+
   ScreenModel& screen() { return screen_; }
   const ScreenModel& screen() const { return screen_; }
   Drive& drive() { return drive_; }
@@ -63,6 +80,7 @@ class Services {
   CommandRunner& runner_;
   ScreenModel screen_;
   TextFiles files_;
+  int groups_ = 0;
 };
 
 }  // namespace ombrelix::platform

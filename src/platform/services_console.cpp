@@ -25,6 +25,8 @@ Services::Services(Device& device, Drive& drive, CommandRunner& runner)
     : device_(device), drive_(drive), runner_(runner) {}
 
 void Services::show(bool urgent) {
+  if (!urgent && groups_ > 0)
+    return;
   device_.present(screen_, urgent);
   for (int bells = screen_.take_bells(); bells > 0; --bells)
     device_.bell();

@@ -58,5 +58,17 @@ TEST_F(ProgressBarTest, WipeKeepsThePositionForTheNextScan) {
   EXPECT_TRUE(black(10));
 }
 
+// The tick, the step and the wrap come once per line of a scan: each offers the device the
+// screen at most once, whatever number of primitives it draws with.
+TEST_F(ProgressBarTest, EachLineOffersTheScreenOnceAndNeverUrgently) {
+  const int presents = device.presents();
+  const int urgent = device.urgent_presents();
+  lines(18);  // 18 ticks, and the 18th step wraps
+  EXPECT_EQ(device.presents() - presents, 19);
+  state.progress.wipe();
+  EXPECT_EQ(device.presents() - presents, 20);
+  EXPECT_EQ(device.urgent_presents(), urgent);
+}
+
 }  // namespace
 }  // namespace ombrelix::console

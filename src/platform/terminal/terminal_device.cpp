@@ -86,6 +86,11 @@ void TerminalDevice::finish() {
 
 void TerminalDevice::present(const ScreenModel& screen, bool urgent) {
   screen_ = &screen;
+  // The primitives present after every change, thousands of times a frame in a scan; between
+  // two looks this costs a clock read and nothing else.
+  if (!urgent && Clock::now() < next_look_)
+    return;
+  next_look_ = Clock::now() + kLookInterval;
   catch_up(urgent);
   if (urgent)
     output_.drain(kUrgentDrainLimit);

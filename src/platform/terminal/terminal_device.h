@@ -28,6 +28,9 @@ class TerminalDevice : public Device {
   // How long a wait lets a slow terminal catch up before it goes on regardless.
   static constexpr std::chrono::milliseconds kUrgentDrainLimit{250};
   static constexpr std::chrono::milliseconds kFinalDrainLimit{2000};
+  // How often a present that is not urgent looks whether a frame is due or the terminal takes
+  // more of the backlog.
+  static constexpr std::chrono::milliseconds kLookInterval{2};
   // How long idle lets time pass when no key is waiting.
   static constexpr std::chrono::milliseconds kIdleWait{5};
   // Longest single sleep of a wait, so a signal that lands just before it is noticed soon.
@@ -76,6 +79,7 @@ class TerminalDevice : public Device {
   const ScreenModel* screen_ = nullptr;
   std::optional<std::uint64_t> shown_version_;
   Clock::time_point last_frame_{};
+  Clock::time_point next_look_{};
   bool finished_ = false;
 };
 
