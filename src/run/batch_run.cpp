@@ -57,15 +57,19 @@ int run_batch(platform::Services& services, std::ostream& report, std::ostream& 
   BatchFrontEnd front_end(report, messages);
   int status = kTrouble;
   try {
-    status = exit_status(run_program(services, front_end), front_end);
+    const RunOutcome outcome = run_program(services, front_end);
+    status = exit_status(outcome, front_end);
+    // After the abort message, the line that says what failed, where.
+    if (outcome.end == RunOutcome::End::kAborted && !outcome.report.empty())
+      messages << "ombrelix: " << outcome.report << '\n';
   } catch (const platform::Error& error) {
     // Raised inside the error trap, where nothing catches it again.
-    messages << "ombrelix: " << platform::error_text(error.number()) << '\n';
+    messages << "ombrelix: " << platform::error_report(error) << '\n';
   }
   try {
     services.close_all();
   } catch (const platform::Error& error) {
-    messages << "ombrelix: " << platform::error_text(error.number()) << '\n';
+    messages << "ombrelix: " << platform::error_report(error) << '\n';
     status = kTrouble;
   }
   // A report that could not be written whole is no answer a script can trust.

@@ -128,8 +128,9 @@ struct TroubleCase {
 
 class BatchTroubleTest : public ::testing::TestWithParam<TroubleCase> {};
 
-// A run that ends on an error gives status 2 and its abort message on standard error; the
-// findings of the scans before it stay in the logs, not on standard output.
+// A run that ends on an error gives status 2, and on standard error its abort message and the
+// line that says what failed, where; the findings of the scans before it stay in the logs,
+// not on standard output.
 TEST_P(BatchTroubleTest, AnErrorEndsTheRunWithStatus2AndItsAbortMessage) {
   TemporaryDrive drive(DriveLayout::kEmpty);
   demo::make_demo_drive(drive.root(), demo::windows98());
@@ -144,9 +145,13 @@ TEST_P(BatchTroubleTest, AnErrorEndsTheRunWithStatus2AndItsAbortMessage) {
 INSTANTIATE_TEST_SUITE_P(
     Store, BatchTroubleTest,
     ::testing::Values(TroubleCase{"FirstSnapshot", "win.1st",
-                                  "ombrelix: Program aborted. Error n\xC2\xB0 53 detected\n"},
+                                  "ombrelix: Program aborted. Error n\xC2\xB0 53 detected\n"
+                                  "ombrelix: error 53 (File not found) in open for input of "
+                                  "C:\\WINDOWS\\ombrelix\\win.1st\n"},
                       TroubleCase{"RegistryBaseline", "reg.txt",
-                                  "ombrelix: Program aborted. Error n\xC2\xB0 53 detected\n"}),
+                                  "ombrelix: Program aborted. Error n\xC2\xB0 53 detected\n"
+                                  "ombrelix: error 53 (File not found) in open for input of "
+                                  "C:\\WINDOWS\\ombrelix\\reg.txt\n"}),
     NameOfCase());
 
 TEST(BatchRunTest, ADriveWithoutAWindowsFolderIsTroubleBeforeAnythingIsWritten) {
