@@ -3,8 +3,9 @@
 // and added a key with four values for about every tenth change (9,600 changes and 1,000 keys
 // for the install of a large application). Every changed or added value is a miss of the
 // forward search: the stepwise search then reads the rest of the baseline again, the indexed
-// search looks the next line up. peak_rss_MB is the process's high-water mark over the
-// benchmark's own loop.
+// search looks the next line up. The second argument keeps the logs open between records as
+// the scans do (1) or opens and closes them for each record (0). peak_rss_MB is the process's
+// high-water mark over the benchmark's own loop.
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +18,7 @@
 #include "detect/indexed_search.h"
 #include "detect/registry_comparison.h"
 #include "detect/stepwise_search.h"
+#include "platform/files_kept_open.h"
 #include "platform/registry/regedit4_format.h"
 #include "platform/services.h"
 #include "run/run_state.h"
@@ -140,7 +142,12 @@ void BM_CompareRegistry(benchmark::State& state) {
     services.open_input("c:\\windows\\ombrelix\\reg.now", kCurrentCopyNumber);
     services.open_input("c:\\windows\\ombrelix\\reg.txt", kBaselineNumber);
     Search search(services, "c:\\windows\\ombrelix\\reg.txt");
-    compare_registry(run_state, search);
+    if (state.range(1) != 0) {
+      const platform::FilesKeptOpen logs_between_records(services);
+      compare_registry(run_state, search);
+    } else {
+      compare_registry(run_state, search);
+    }
     services.close(kCurrentCopyNumber);
     services.close(kBaselineNumber);
     state.PauseTiming();
@@ -153,16 +160,17 @@ void BM_CompareRegistry(benchmark::State& state) {
   state.counters["peak_rss_MB"] = bench::peak_memory_megabytes();
 }
 BENCHMARK_TEMPLATE(BM_CompareRegistry, StepwiseSearch)
-    ->Arg(0)
-    ->Arg(10)
-    ->Arg(100)
+    ->Args({0, 0})
+    ->Args({10, 0})
+    ->Args({100, 0})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 BENCHMARK_TEMPLATE(BM_CompareRegistry, IndexedSearch)
-    ->Arg(0)
-    ->Arg(10)
-    ->Arg(100)
-    ->Arg(9600)
+    ->Args({0, 1})
+    ->Args({10, 1})
+    ->Args({100, 1})
+    ->Args({9600, 0})
+    ->Args({9600, 1})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

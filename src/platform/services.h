@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "platform/command_runner.h"
 #include "platform/device.h"
@@ -64,6 +65,11 @@ class Services {
     Services& services_;
   };
 
+  // While kept, logs appended to record by record keep their handles between records (see
+  // TextFiles::keep_appends_open) and each DOS path is resolved once. A command can change
+  // any file, so running one lets go of both.
+  void keep_files_open(bool keep);
+
   ScreenModel& screen() { return screen_; }
   const ScreenModel& screen() const { return screen_; }
   Drive& drive() { return drive_; }
@@ -74,6 +80,7 @@ class Services {
   void show(bool urgent);
   // The file open under this number as drive C: shows it; empty when none is.
   std::string shown_file(int number) const;
+  std::filesystem::path host_path(std::string_view dos_path);
 
   Device& device_;
   Drive& drive_;
@@ -81,6 +88,8 @@ class Services {
   ScreenModel screen_;
   TextFiles files_;
   int groups_ = 0;
+  bool keeping_files_ = false;
+  std::unordered_map<std::string, std::filesystem::path> resolved_;
 };
 
 }  // namespace ombrelix::platform

@@ -124,6 +124,8 @@ void Services::run_command(std::string_view command_line) {
   if (command_line.size() > kLongestCommandLine)
     throw_from_command(kIllegalFunctionCall);
   show(true);
+  files_.forget_kept();
+  resolved_.clear();
   const LineSink to_screen = [this](std::string_view line) { print(line, true); };
   try {
     runner_.run(command_line, to_screen);

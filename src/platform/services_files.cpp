@@ -19,6 +19,15 @@ auto naming_the_place(std::string_view operation, const std::string& file, Work&
 
 }  // namespace
 
+std::filesystem::path Services::host_path(std::string_view dos_path) {
+  if (!keeping_files_)
+    return drive_.resolve(dos_path);
+  const std::string key(dos_path);
+  if (const auto known = resolved_.find(key); known != resolved_.end())
+    return known->second;
+  return resolved_.emplace(key, drive_.resolve(dos_path)).first->second;
+}
+
 std::string Services::shown_file(int number) const {
   const std::filesystem::path path = files_.path_of(number);
   return path.empty() ? std::string() : drive_.dos_path_of(path);
@@ -28,7 +37,7 @@ std::string Services::shown_file(int number) const {
 void Services::open_input(std::string_view dos_path, int number) {
   std::string shown(dos_path);
   naming_the_place("open for input", shown, [&] {
-    const std::filesystem::path host = drive_.resolve(dos_path);
+    const std::filesystem::path host = host_path(dos_path);
     shown = drive_.dos_path_of(host);
     files_.open(host, FileMode::input, number);
   });
@@ -37,7 +46,7 @@ void Services::open_input(std::string_view dos_path, int number) {
 void Services::open_append(std::string_view dos_path, int number) {
   std::string shown(dos_path);
   naming_the_place("open for append", shown, [&] {
-    const std::filesystem::path host = drive_.resolve(dos_path);
+    const std::filesystem::path host = host_path(dos_path);
     shown = drive_.dos_path_of(host);
     files_.open(host, FileMode::append, number);
   });
@@ -67,6 +76,7 @@ void Services::close(int number) {
 // Every file is closed, also after one of them failed to write out; the first failure is
 // raised once all are closed.
 void Services::close_all() {
+  files_.forget_kept();
   std::optional<Error> first_failure;
   for (int number = kFirstFileNumber; number <= kLastFileNumber; ++number) {
     try {
@@ -78,6 +88,12 @@ void Services::close_all() {
   }
   if (first_failure)
     throw *first_failure;
+}
+
+void Services::keep_files_open(bool keep) {
+  keeping_files_ = keep;
+  files_.keep_appends_open(keep);
+  resolved_.clear();
 }
 
 }  // namespace ombrelix::platform

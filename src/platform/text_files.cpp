@@ -133,6 +133,41 @@ class OpenFile {
   bool is_file(const struct stat& identity) const {
     return device_ == identity.st_dev && inode_ == identity.st_ino;
   }
+  bool is_same_file(const OpenFile& other) const {
+    return device_ == other.device_ && inode_ == other.inode_;
+  }
+  struct stat identity() const {
+    struct stat info {};
+    info.st_dev = device_;
+    info.st_ino = inode_;
+    return info;
+  }
+
+  // Appending: where the open put the start of writing, and how long the file then was.
+  void start_appending(off_t start, off_t size) {
+    write_position_ = start;
+    size_at_open_ = size;
+    wrote_ctrl_z_ = false;
+  }
+  // True when an open for append of the file now would start writing where this handle
+  // stands: everything it wrote is out, it wrote no Ctrl-Z, and it reached the end the file
+  // had, so that the file ends with its own bytes and no Ctrl-Z is among its last 128.
+  bool appends_where_an_open_would() const {
+    return mode_ == FileMode::append && filled_ == 0 && !wrote_ctrl_z_ &&
+           write_position_ >= size_at_open_;
+  }
+  // Takes the handle up again as a fresh open for append would leave it.
+  void append_again() { start_appending(write_position_, write_position_); }
+
+  // Writes out the buffer; when that fails the handle is closed and the failure raised.
+  void write_out_or_close() {
+    try {
+      write_out();
+    } catch (const Error&) {
+      fd_.reset();
+      throw;
+    }
+  }
 
   // True at a Ctrl-Z or the physical end, whether met by a read or still ahead.
   bool at_end() {
@@ -148,6 +183,8 @@ class OpenFile {
   // Writes out the buffer and closes the handle; the handle is closed even when the write
   // fails, and the failure is then raised.
   void close() {
+    if (!fd_.is_open())
+      return;
     UniqueFd fd = std::move(fd_);
     std::optional<Error> failure;
     try {
@@ -206,6 +243,7 @@ class OpenFile {
     if (mode_ != FileMode::append)
       return;
     const WriteOutcome outcome = write_all(fd, std::string_view(buffer_.data(), filled_));
+    write_position_ += static_cast<off_t>(outcome.written);
     if (outcome.error != 0) {
       std::copy(buffer_.begin() + outcome.written, buffer_.begin() + filled_, buffer_.begin());
       filled_ -= outcome.written;
@@ -225,6 +263,9 @@ class OpenFile {
   bool physical_end_ = false;
   bool ended_ = false;           // a Ctrl-Z or the physical end ended a line
   bool piece_after_lf_ = false;  // the last piece of a long line ended with an LF
+  off_t write_position_ = 0;     // append: where the next write-out lands
+  off_t size_at_open_ = 0;       // append: the file's length when it was opened
+  bool wrote_ctrl_z_ = false;    // append: a Ctrl-Z was written since the open
 };
 
 // A CR ends the line (with the LF right after it) unless it follows one or more LFs; an LF
@@ -277,6 +318,8 @@ std::string OpenFile::read_line() {
 }
 
 void OpenFile::append(std::string_view bytes) {
+  if (bytes.find(kCtrlZ) != std::string_view::npos)
+    wrote_ctrl_z_ = true;
   while (true) {
     if (filled_ == buffer_.size())
       write_out();
@@ -310,6 +353,8 @@ void TextFiles::open(const std::filesystem::path& host_path, FileMode mode, int 
     throw Error(kBadFileNameOrNumber);
   if (files_[number])
     throw Error(kFileAlreadyOpen);
+  if (mode == FileMode::append && keeping_appends_ && take_up_kept(host_path, number))
+    return;
   // A file already open under another number is refused before the open is tried, so that
   // no refusal of the open itself (a lock, a read-only file) hides that it is in use.
   struct stat named {};
@@ -325,7 +370,40 @@ void TextFiles::open(const std::filesystem::path& host_path, FileMode mode, int 
       raise_for(FileOperation::open_append, errno, host_path);
     }
   }
-  files_[number] = std::make_unique<OpenFile>(handle.release(), mode, identity, host_path);
+  auto file = std::make_unique<OpenFile>(handle.release(), mode, identity, host_path);
+  if (mode == FileMode::append) {
+    file->start_appending(start, identity.st_size);
+    // A kept handle of the same file under another path would no longer stand at its end.
+    forget_kept_of(*file);
+  }
+  files_[number] = std::move(file);
+}
+
+bool TextFiles::take_up_kept(const std::filesystem::path& host_path, int number) {
+  const auto kept = std::find_if(kept_.begin(), kept_.end(),
+                                 [&](const auto& file) { return file->path() == host_path; });
+  if (kept == kept_.end())
+    return false;
+  refuse_if_open(files_, (*kept)->identity());
+  (*kept)->append_again();
+  files_[number] = std::move(*kept);
+  kept_.erase(kept);
+  return true;
+}
+
+void TextFiles::forget_kept_of(const OpenFile& file) {
+  std::erase_if(kept_, [&](const auto& kept) { return kept->is_same_file(file); });
+}
+
+void TextFiles::keep_appends_open(bool keep) {
+  keeping_appends_ = keep;
+  if (!keep)
+    forget_kept();
+}
+
+// Kept handles have nothing left to write out: closing them cannot fail.
+void TextFiles::forget_kept() {
+  kept_.clear();
 }
 
 std::string TextFiles::read_line(int number) {
@@ -350,12 +428,20 @@ void TextFiles::close(int number) {
   if (!is_open(number))
     return;
   std::unique_ptr<OpenFile> file = std::move(files_[number]);
+  if (keeping_appends_ && file->mode() == FileMode::append) {
+    file->write_out_or_close();
+    if (file->appends_where_an_open_would()) {
+      kept_.push_back(std::move(file));
+      return;
+    }
+  }
   file->close();
 }
 
 // Every file is closed, also after one of them failed to write out; the first failure is
 // raised once all are closed.
 void TextFiles::close_all() {
+  forget_kept();
   std::optional<Error> first_failure;
   for (int number = kFirstFileNumber; number <= kLastFileNumber; ++number) {
     try {

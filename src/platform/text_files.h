@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ombrelix::platform {
 
@@ -37,16 +38,30 @@ class TextFiles {
   void write_line(int number, std::string_view text) { print(number, text, true); }
   // Closing a number that is not open does nothing.
   void close(int number);
+  // Closes every number and every kept handle.
   void close_all();
   bool is_open(int number) const;
   // The host path the file under this number was opened with; empty when none is open.
   std::filesystem::path path_of(int number) const;
 
+  // While appends are kept open, closing a file open for append writes its buffer out as
+  // always but keeps the handle, and the next open for append of the same path, under any
+  // number, takes it up again instead of opening the file anew: a log written record by record
+  // then costs one write per record. A handle is kept only when a fresh open would start
+  // writing just where it stands; the checks of an open (number in use, file open under
+  // another number) hold as before. Ending the keeping, or forget_kept, closes the handles.
+  void keep_appends_open(bool keep);
+  void forget_kept();
+
  private:
   OpenFile& input_file(int number, int wrong_mode_error);
   OpenFile& append_file(int number);
+  bool take_up_kept(const std::filesystem::path& host_path, int number);
+  void forget_kept_of(const OpenFile& file);
 
   std::array<std::unique_ptr<OpenFile>, kLastFileNumber + 1> files_;
+  bool keeping_appends_ = false;
+  std::vector<std::unique_ptr<OpenFile>> kept_;
 };
 
 }  // namespace ombrelix::platform

@@ -7,6 +7,7 @@
 #include "detect/settings_comparison.h"
 #include "logs/log_records.h"
 #include "logs/no_change_check.h"
+#include "platform/files_kept_open.h"
 #include "run/scan_banner.h"
 #include "store/store_paths.h"
 
@@ -82,7 +83,10 @@ void run_file_scan(RunState& state, const FileScan& scan) {
   services.open_input(scan.current_copy, detect::kCurrentCopyNumber);
   services.open_input(scan.baseline, detect::kBaselineNumber);
   const auto baseline = detect::make_baseline_search(services, scan.baseline);
-  scan.compare(state, *baseline);
+  {
+    const platform::FilesKeptOpen logs_between_records(services);
+    scan.compare(state, *baseline);
+  }
   services.close(detect::kCurrentCopyNumber);
   services.close(detect::kBaselineNumber);
   services.set_colour(0, 0);

@@ -7,6 +7,7 @@
 #include "detect/windows9x_probe.h"
 #include "logs/log_records.h"
 #include "logs/no_change_check.h"
+#include "platform/files_kept_open.h"
 #include "run/scan_banner.h"
 #include "store/store_paths.h"
 
@@ -44,7 +45,10 @@ void compare_exports(RunState& state) {
   services.open_input(store::kRegistryCurrent, detect::kCurrentCopyNumber);
   services.open_input(store::kRegistryBaseline, detect::kBaselineNumber);
   const auto baseline = detect::make_baseline_search(services, store::kRegistryBaseline);
-  detect::compare_registry(state, *baseline);
+  {
+    const platform::FilesKeptOpen logs_between_records(services);
+    detect::compare_registry(state, *baseline);
+  }
   services.close(detect::kCurrentCopyNumber);
   services.close(detect::kBaselineNumber);
   services.set_colour(0, 0);

@@ -256,5 +256,32 @@ TEST_F(DiskFullTest, UnwrittenBytesAreKeptForTheNextWriteOut) {
   EXPECT_EQ(folder_.read("a.txt"), std::string(512, 'a') + "b\r\n");
 }
 
+// A log kept open between records fails its write-out at the close as one opened for each
+// record does, and the handle that failed is not kept: the next record opens the log anew.
+TEST_F(DiskFullTest, KeptAppendsFailAsAnyOther) {
+  for (const bool keeping : {false, true}) {
+    SCOPED_TRACE(keeping ? "kept open" : "opened per record");
+    TempFolder folder;
+    TextFiles files;
+    files.keep_appends_open(keeping);
+    const auto log = folder / "log.txt";
+    files.open(log, FileMode::append, 3);
+    files.write_line(3, std::string(60, 'a'));
+    files.close(3);
+    {
+      ResourceLimit small_files(RLIMIT_FSIZE, 100);
+      files.open(log, FileMode::append, 3);
+      files.write_line(3, std::string(60, 'b'));
+      EXPECT_EQ(error_of([&] { files.close(3); }), kDiskFull);
+      EXPECT_FALSE(files.is_open(3));
+    }
+    files.open(log, FileMode::append, 3);
+    files.write_line(3, "c");
+    files.close(3);
+    EXPECT_EQ(folder.read("log.txt"),
+              std::string(60, 'a') + "\r\n" + std::string(38, 'b') + "c\r\n");
+  }
+}
+
 }  // namespace
 }  // namespace ombrelix::platform
