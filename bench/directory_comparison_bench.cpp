@@ -47,7 +47,8 @@ void BM_CompareSystemListing(benchmark::State& state) {
     services.open_input("c:\\windows\\ombrelix\\winc_sys.dir", kCurrentCopyNumber);
     services.open_input("c:\\windows\\ombrelix\\winsys.dir", kBaselineNumber);
     Search search(services, "c:\\windows\\ombrelix\\winsys.dir");
-    compare_directory_listing(run_state, kSystemDirectoryScan, search);
+    compare_directory_listing(services, run_state.progress, kSystemDirectoryScan, run_state.system,
+                              search);
     services.close(kCurrentCopyNumber);
     services.close(kBaselineNumber);
   }

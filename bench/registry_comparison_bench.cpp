@@ -144,9 +144,9 @@ void BM_CompareRegistry(benchmark::State& state) {
     Search search(services, "c:\\windows\\ombrelix\\reg.txt");
     if (state.range(1) != 0) {
       const platform::FilesKeptOpen logs_between_records(services);
-      compare_registry(run_state, search);
+      compare_registry(services, run_state.progress, search);
     } else {
-      compare_registry(run_state, search);
+      compare_registry(services, run_state.progress, search);
     }
     services.close(kCurrentCopyNumber);
     services.close(kBaselineNumber);

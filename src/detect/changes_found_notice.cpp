@@ -1,7 +1,5 @@
 #include "detect/changes_found_notice.h"
 
-#include "console/panels.h"
-
 namespace ombrelix::detect {
 namespace {
 
@@ -11,7 +9,9 @@ constexpr int kNoticeForeground = 11;
 }  // namespace
 
 void show_changes_found(platform::Services& services, const ChangesFoundNotice& notice) {
-  console::draw(services, kNoticeForeground, 0, kNoticeRow, notice.column, notice.text);
+  services.set_colour(kNoticeForeground, 0);
+  services.move_cursor(kNoticeRow, notice.column);
+  services.print(notice.text);
 }
 
 }  // namespace ombrelix::detect

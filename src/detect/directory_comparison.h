@@ -3,32 +3,34 @@
 #include <string_view>
 
 #include "detect/baseline_search.h"
+#include "detect/directory_counts.h"
+#include "detect/line_progress.h"
 #include "logs/scan_logs.h"
-#include "run/run_state.h"
+#include "platform/services.h"
 
 namespace ombrelix::detect {
 
-// One watched directory: its logs, the file numbers of its two kinds of record, where its
-// change counters stand on the screen, and which of the run's counts are its own.
+// One watched directory: its logs, the file numbers of its two kinds of record and where its
+// change counters stand on the screen.
 struct DirectoryScan {
   logs::ScanLogs logs;
   logs::LogNumbers new_file_numbers;
   logs::LogNumbers size_variation_numbers;
   int counter_column;
   std::string_view counter_heading;
-  run::DirectoryCounts run::RunState::*counts;
 };
 
 inline constexpr DirectoryScan kWindowsDirectoryScan{
-    logs::kWindowsLogs, {3, 4}, {6, 7}, 12, "Changes found in Windows  ", &run::RunState::windows};
+    logs::kWindowsLogs, {3, 4}, {6, 7}, 12, "Changes found in Windows  "};
 inline constexpr DirectoryScan kSystemDirectoryScan{
-    logs::kSystemLogs, {8, 9}, {9, 10}, 43, "Changes found in Win\\system", &run::RunState::system};
+    logs::kSystemLogs, {8, 9}, {9, 10}, 43, "Changes found in Win\\system"};
 
 // Compares a listing taken now (file 1) with the baseline listing (file 2) by listing key. A
 // key the forward search does not find is a new file or change; a found key of a watched file
 // whose size field differs is a size variation. Raises the directory's counts and repaints its
 // change counters with every finding.
-void compare_directory_listing(run::RunState& state, const DirectoryScan& scan,
+void compare_directory_listing(platform::Services& services, LineProgress& progress,
+                               const DirectoryScan& scan, DirectoryCounts& counts,
                                BaselineSearch& baseline);
 
 }  // namespace ombrelix::detect

@@ -4,8 +4,9 @@
 
 #include "detect/baseline_search.h"
 #include "detect/changes_found_notice.h"
+#include "detect/line_progress.h"
 #include "logs/scan_logs.h"
-#include "run/run_state.h"
+#include "platform/services.h"
 
 namespace ombrelix::detect {
 
@@ -22,7 +23,7 @@ using ComparedLineTest = bool (*)(std::string_view line);
 // after each line. Every compared line that the forward search does not find gets a
 // changed-line record and the notice, and the search starts over from the baseline's first
 // line. Lines that are not compared leave the baseline untouched.
-void compare_lines(run::RunState& state, const LineScan& scan, BaselineSearch& baseline,
-                   ComparedLineTest is_compared);
+void compare_lines(platform::Services& services, LineProgress& progress, const LineScan& scan,
+                   BaselineSearch& baseline, ComparedLineTest is_compared);
 
 }  // namespace ombrelix::detect

@@ -16,8 +16,9 @@ bool is_compared_registry_line(std::string_view line) {
          stretch(line, kHexPosition, kHex.size()) != kHex;
 }
 
-void compare_registry(run::RunState& state, BaselineSearch& baseline) {
-  compare_lines(state, kRegistryScan, baseline, is_compared_registry_line);
+void compare_registry(platform::Services& services, LineProgress& progress,
+                      BaselineSearch& baseline) {
+  compare_lines(services, progress, kRegistryScan, baseline, is_compared_registry_line);
 }
 
 }  // namespace ombrelix::detect

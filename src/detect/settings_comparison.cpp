@@ -9,8 +9,9 @@ bool every_line(std::string_view) {
 
 }  // namespace
 
-void compare_settings_file(run::RunState& state, const LineScan& scan, BaselineSearch& baseline) {
-  compare_lines(state, scan, baseline, every_line);
+void compare_settings_file(platform::Services& services, LineProgress& progress,
+                           const LineScan& scan, BaselineSearch& baseline) {
+  compare_lines(services, progress, scan, baseline, every_line);
 }
 
 }  // namespace ombrelix::detect

@@ -20,16 +20,18 @@ constexpr std::array<ScreenPlace, 2> kBannerAndNotice{{{10, 20}, {18, 20}}};
 constexpr std::array<ScreenPlace, 3> kBannerScanningAndNotice{{{10, 20}, {12, 27}, {18, 20}}};
 
 void compare_win_ini(RunState& state, detect::BaselineSearch& baseline) {
-  detect::compare_settings_file(state, detect::kWinIniScan, baseline);
+  detect::compare_settings_file(state.services, state.progress, detect::kWinIniScan, baseline);
 }
 void compare_system_ini(RunState& state, detect::BaselineSearch& baseline) {
-  detect::compare_settings_file(state, detect::kSystemIniScan, baseline);
+  detect::compare_settings_file(state.services, state.progress, detect::kSystemIniScan, baseline);
 }
 void compare_windows(RunState& state, detect::BaselineSearch& baseline) {
-  detect::compare_directory_listing(state, detect::kWindowsDirectoryScan, baseline);
+  detect::compare_directory_listing(state.services, state.progress, detect::kWindowsDirectoryScan,
+                                    state.windows, baseline);
 }
 void compare_system(RunState& state, detect::BaselineSearch& baseline) {
-  detect::compare_directory_listing(state, detect::kSystemDirectoryScan, baseline);
+  detect::compare_directory_listing(state.services, state.progress, detect::kSystemDirectoryScan,
+                                    state.system, baseline);
 }
 
 const std::array<FileScan, 4> kFileScans{{

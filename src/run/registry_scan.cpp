@@ -47,7 +47,7 @@ void compare_exports(RunState& state) {
   const auto baseline = detect::make_baseline_search(services, store::kRegistryBaseline);
   {
     const platform::FilesKeptOpen logs_between_records(services);
-    detect::compare_registry(state, *baseline);
+    detect::compare_registry(state.services, state.progress, *baseline);
   }
   services.close(detect::kCurrentCopyNumber);
   services.close(detect::kBaselineNumber);

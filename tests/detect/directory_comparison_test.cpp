@@ -51,7 +51,8 @@ class DirectoryComparisonTest : public ::testing::Test, public ComparisonFixture
     const bool windows = &scan == &kWindowsDirectoryScan;
     open_pair(windows ? "wincomp.dir" : "winc_sys.dir", current, windows ? "win.dir" : "winsys.dir",
               baseline);
-    compare_directory_listing(state, scan, search());
+    compare_directory_listing(services, state.progress, scan,
+                              windows ? state.windows : state.system, search());
   }
 };
 

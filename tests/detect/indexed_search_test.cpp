@@ -90,14 +90,17 @@ const std::vector<ComparisonCase>& comparison_cases() {
   static const std::vector<ComparisonCase> cases{
       {"WinIni", "win_ini.tmp", "win_ini.dir", "w_inilog.txt", "w_inilog.tmp",
        [](run::RunState& state, BaselineSearch& baseline) {
-         compare_settings_file(state, kWinIniScan, baseline);
+         compare_settings_file(state.services, state.progress, kWinIniScan, baseline);
        }},
       {"SystemDirectory", "winc_sys.dir", "winsys.dir", "wsys_log.txt", "wsys_log.tmp",
        [](run::RunState& state, BaselineSearch& baseline) {
-         compare_directory_listing(state, kSystemDirectoryScan, baseline);
+         compare_directory_listing(state.services, state.progress, kSystemDirectoryScan,
+                                   state.system, baseline);
        }},
       {"Registry", "reg.now", "reg.txt", "reg_log.txt", "reg_log.tmp",
-       [](run::RunState& state, BaselineSearch& baseline) { compare_registry(state, baseline); }},
+       [](run::RunState& state, BaselineSearch& baseline) {
+         compare_registry(state.services, state.progress, baseline);
+       }},
   };
   return cases;
 }
