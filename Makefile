@@ -8,6 +8,9 @@ BUILD_PACKAGES := g++ cmake make pkg-config
 TEST_PACKAGES := googletest libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev \
   libcreg-dev libbfio-dev libparse-win32registry-perl tmux perl \
   dosfstools mtools user-mode-linux groff-base console-setup-linux
+# Wine for the tests against Wine itself: installed where the package sources have it, skipped
+# (with a message) where they do not.
+WINE_TEST_PACKAGES := wine64 wine
 
 .PHONY: all build test demo screenshots install install-built uninstall deps-build deps-test configure clean
 
@@ -18,6 +21,7 @@ deps-build:
 
 deps-test:
 	@tools/install_packages.sh $(BUILD_PACKAGES) $(TEST_PACKAGES)
+	@tools/install_packages.sh --if-available $(WINE_TEST_PACKAGES)
 
 configure:
 	cmake -S . -B $(BUILD_DIR) -DOMBRELIX_TESTS=$(TESTS) -DOMBRELIX_BENCH=$(BENCH)
