@@ -7,12 +7,13 @@ namespace ombrelix::platform {
 namespace {
 
 // Runs one file primitive; an error it raises leaves with the primitive's name and the file.
-template <class Work>
-auto naming_the_place(std::string_view operation, const std::string& file, Work&& work) {
+// The file's name is made only for an error: the primitives run once per line of a scan.
+template <class Name, class Work>
+auto naming_the_place(std::string_view operation, Name&& file, Work&& work) {
   try {
     return work();
   } catch (Error& error) {
-    error.set_place(operation, file);
+    error.set_place(operation, file());
     throw;
   }
 }
@@ -35,42 +36,54 @@ std::string Services::shown_file(int number) const {
 
 // A path that cannot be resolved (a link off the drive) is named as the program wrote it.
 void Services::open_input(std::string_view dos_path, int number) {
-  std::string shown(dos_path);
+  std::filesystem::path host;
+  const auto shown = [&] {
+    return host.empty() ? std::string(dos_path) : drive_.dos_path_of(host);
+  };
   naming_the_place("open for input", shown, [&] {
-    const std::filesystem::path host = host_path(dos_path);
-    shown = drive_.dos_path_of(host);
+    host = host_path(dos_path);
     files_.open(host, FileMode::input, number);
   });
 }
 
 void Services::open_append(std::string_view dos_path, int number) {
-  std::string shown(dos_path);
+  std::filesystem::path host;
+  const auto shown = [&] {
+    return host.empty() ? std::string(dos_path) : drive_.dos_path_of(host);
+  };
   naming_the_place("open for append", shown, [&] {
-    const std::filesystem::path host = host_path(dos_path);
-    shown = drive_.dos_path_of(host);
+    host = host_path(dos_path);
     files_.open(host, FileMode::append, number);
   });
 }
 
 std::string Services::read_line(int number) {
-  return naming_the_place("read line", shown_file(number),
-                          [&] { return files_.read_line(number); });
+  return naming_the_place(
+      "read line", [&] { return shown_file(number); }, [&] { return files_.read_line(number); });
 }
 
 bool Services::at_end(int number) {
-  return naming_the_place("at end", shown_file(number), [&] { return files_.at_end(number); });
+  return naming_the_place(
+      "at end", [&] { return shown_file(number); }, [&] { return files_.at_end(number); });
 }
 
 void Services::write_line(int number, std::string_view text) {
-  naming_the_place("write line", shown_file(number), [&] { files_.write_line(number, text); });
+  naming_the_place(
+      "write line", [&] { return shown_file(number); }, [&] { files_.write_line(number, text); });
 }
 
 void Services::print_to_file(int number, std::string_view text, bool end_line) {
-  naming_the_place("print text", shown_file(number), [&] { files_.print(number, text, end_line); });
+  naming_the_place(
+      "print text", [&] { return shown_file(number); },
+      [&] { files_.print(number, text, end_line); });
 }
 
+// A close that fails has already freed its number, so the file is taken note of before.
 void Services::close(int number) {
-  naming_the_place("close file", shown_file(number), [&] { files_.close(number); });
+  const std::filesystem::path host = files_.path_of(number);
+  naming_the_place(
+      "close file", [&] { return host.empty() ? std::string() : drive_.dos_path_of(host); },
+      [&] { files_.close(number); });
 }
 
 // Every file is closed, also after one of them failed to write out; the first failure is
