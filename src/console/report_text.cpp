@@ -1,6 +1,7 @@
 #include "console/report_text.h"
 
 #include "console/run_logs.h"
+#include "detect/windows9x_probe.h"
 #include "platform/cp437.h"
 
 namespace ombrelix::console {
@@ -26,7 +27,7 @@ bool write_report_text(platform::Services& services, std::ostream& out) {
   bool found = false;
   for (const RunLog& log : kFileScanLogs)
     found = write_if_found(services, log, out) || found;
-  if (system_is_windows9x(services))
+  if (detect::system_is_windows9x(services))
     found = write_if_found(services, kRegistryLog, out) || found;
   return found;
 }

@@ -5,6 +5,7 @@
 
 #include "console/panels.h"
 #include "console/run_logs.h"
+#include "detect/windows9x_probe.h"
 
 namespace ombrelix::console {
 namespace {
@@ -57,7 +58,7 @@ void show_report_viewer(platform::Services& services) {
   blank_banner_rows(services);
   for (const RunLog& log : kFileScanLogs)
     show_log(services, log);
-  if (system_is_windows9x(services))
+  if (detect::system_is_windows9x(services))
     show_log(services, kRegistryLog);
   inner_panel_clear(services);
 }

@@ -31,8 +31,4 @@ inline constexpr RunLog kRegistryLog{store::kRegistryRunLog, 85, 90, false};
 // end-of-report line, the scan found nothing.
 bool holds_findings(platform::Services& services, const RunLog& log);
 
-// Takes the version text again and asks the Windows 9x probe, as the report does before the
-// registry's run log.
-bool system_is_windows9x(platform::Services& services);
-
 }  // namespace ombrelix::console

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "store/store_paths.h"
+
 namespace ombrelix::detect {
 namespace {
 
@@ -23,6 +25,12 @@ bool windows9x_probe(platform::Services& services) {
   }
   services.close(kVersionFileNumber);
   return false;
+}
+
+bool system_is_windows9x(platform::Services& services) {
+  services.run_command(store::kVersionCommand);
+  services.open_input(store::kVersionText, kVersionFileNumber);
+  return windows9x_probe(services);
 }
 
 }  // namespace ombrelix::detect

@@ -33,6 +33,10 @@ std::string header_line(platform::Services& services, std::string_view label) {
 
 }  // namespace
 
+bool begins_with_end_of_report(std::string_view line) {
+  return line.substr(0, kEndOfReport.size()) == kEndOfReport;
+}
+
 void write_report_header(platform::Services& services, const ScanLogs& logs,
                          std::string_view label) {
   append_lines(services, logs.history, kRecordNumbers.history, {header_line(services, label)});

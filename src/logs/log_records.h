@@ -17,6 +17,10 @@ inline constexpr std::string_view kSizeSeparator = " =======>";
 inline constexpr std::string_view kSizeUnit = "bytes";
 inline constexpr std::string_view kEndOfReport = "end of report";
 
+// True when a line begins with the end-of-report line: what the no-change check and the
+// report look for.
+bool begins_with_end_of_report(std::string_view line);
+
 // label - date - time; the clock is read anew for each of the two logs.
 void write_report_header(platform::Services& services, const ScanLogs& logs,
                          std::string_view label);

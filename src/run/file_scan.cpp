@@ -2,11 +2,11 @@
 
 #include <array>
 
+#include "console/no_change_check.h"
 #include "console/panels.h"
 #include "detect/directory_comparison.h"
 #include "detect/settings_comparison.h"
 #include "logs/log_records.h"
-#include "logs/no_change_check.h"
 #include "platform/files_kept_open.h"
 #include "run/scan_banner.h"
 #include "store/store_paths.h"
@@ -95,7 +95,7 @@ void run_file_scan(RunState& state, const FileScan& scan) {
   state.progress.wipe();
 
   logs::write_end_of_report(services, scan.logs);
-  logs::no_change_check(services, scan.logs.run_log);
+  console::no_change_check(services, scan.logs.run_log);
   services.pause(kPauseAfterScan);
   clear_after_pause(services, scan.clearings);
 }

@@ -2,11 +2,11 @@
 
 #include <string>
 
+#include "console/no_change_check.h"
 #include "console/panels.h"
 #include "detect/registry_comparison.h"
 #include "detect/windows9x_probe.h"
 #include "logs/log_records.h"
-#include "logs/no_change_check.h"
 #include "platform/files_kept_open.h"
 #include "run/scan_banner.h"
 #include "store/store_paths.h"
@@ -25,12 +25,6 @@ constexpr std::size_t kScanningBlankWidth = 34;
 void touch_registry_run_log(platform::Services& services) {
   services.open_append(store::kRegistryRunLog, kRunLogTouchNumber);
   services.close(kRunLogTouchNumber);
-}
-
-bool system_is_windows9x(platform::Services& services) {
-  services.run_command(store::kVersionCommand);
-  services.open_input(store::kVersionText, detect::kVersionFileNumber);
-  return detect::windows9x_probe(services);
 }
 
 void announce_detection(platform::Services& services) {
@@ -60,7 +54,7 @@ void compare_exports(RunState& state) {
 void run_registry_scan(RunState& state) {
   platform::Services& services = state.services;
   touch_registry_run_log(services);
-  if (!system_is_windows9x(services))
+  if (!detect::system_is_windows9x(services))
     return;
 
   announce_detection(services);
@@ -75,7 +69,7 @@ void run_registry_scan(RunState& state) {
   compare_exports(state);
   console::result_panel(services);
   logs::write_end_of_report(services, logs::kRegistryLogs);
-  logs::no_change_check(services, logs::kRegistryLogs.run_log);
+  console::no_change_check(services, logs::kRegistryLogs.run_log);
 
   services.run_command(store::kDeleteRegistryBaseline);
   services.run_command(store::kRenameRegistryCurrent);

@@ -1,4 +1,4 @@
-#include "logs/no_change_check.h"
+#include "console/no_change_check.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include "support/case_names.h"
 #include "support/store_fixture.h"
 
-namespace ombrelix::logs {
+namespace ombrelix::console {
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -22,7 +22,7 @@ class NoChangeCheckTest : public ::testing::Test, public testing::StoreFixture {
   }
   int check(const Lines& run_log) {
     drive.write_store("w_inilog.tmp", run_log);
-    no_change_check(services, kWinIniLogs.run_log);
+    no_change_check(services, logs::kWinIniLogs.run_log);
     return notice_shown() ? 1 : 0;
   }
 };
@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(NoChangeCheckTest, ReadsTwoLinesWithoutTestingTheEnd) {
   drive.write_store("w_inilog.tmp", {kHeader});
   try {
-    no_change_check(services, kWinIniLogs.run_log);
+    no_change_check(services, logs::kWinIniLogs.run_log);
     FAIL() << "read past the end";
   } catch (const platform::Error& error) {
     EXPECT_EQ(error.number(), platform::kInputPastEndOfFile);
@@ -75,7 +75,7 @@ TEST_F(NoChangeCheckTest, ReadsTwoLinesWithoutTestingTheEnd) {
 
 TEST_F(NoChangeCheckTest, MissingRunLogIsAnError) {
   try {
-    no_change_check(services, kWinIniLogs.run_log);
+    no_change_check(services, logs::kWinIniLogs.run_log);
     FAIL() << "opened a missing run log";
   } catch (const platform::Error& error) {
     EXPECT_EQ(error.number(), platform::kFileNotFound);
@@ -83,4 +83,4 @@ TEST_F(NoChangeCheckTest, MissingRunLogIsAnError) {
 }
 
 }  // namespace
-}  // namespace ombrelix::logs
+}  // namespace ombrelix::console
