@@ -87,8 +87,10 @@ TEST(InstallTest, ManualPagesFormatWithoutWarnings) {
     const std::string warnings = output_of("groff -man -ww -z '" + source.string() + "'", status);
     EXPECT_EQ(status, 0) << page;
     EXPECT_EQ(warnings, "") << page;
-    const std::string text =
-        output_of("MANWIDTH=80 man --warnings -l '" + source.string() + "' </dev/null", status);
+    // What a reader sees: man itself, where it is installed (man-db), else groff's text.
+    const std::string reader =
+        tool_exists("man") ? "MANWIDTH=80 man --warnings -l '" : "groff -man -Tutf8 -ww -P-cbou '";
+    const std::string text = output_of(reader + source.string() + "' </dev/null", status);
     EXPECT_EQ(status, 0) << page;
     EXPECT_NE(text.find("EXIT STATUS"), std::string::npos) << text;
   }
