@@ -120,7 +120,8 @@ std::optional<Version> nt_registry_version(const std::filesystem::path& prefix) 
   } else {
     return std::nullopt;
   }
-  std::u16string_view build = text_of(values[3]);
+  const std::u16string build_text = text_of(values[3]);
+  std::u16string_view build = build_text;
   version.build = leading_number(build);
   return version;
 }
