@@ -7,12 +7,12 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD_PACKAGES := g++ cmake make pkg-config
 TEST_PACKAGES := googletest libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev \
   libcreg-dev libbfio-dev libparse-win32registry-perl tmux perl \
-  dosfstools mtools user-mode-linux groff-base console-setup-linux
+  dosfstools mtools user-mode-linux groff-base console-setup-linux clang-14 libclang-rt-14-dev
 # Wine for the tests against Wine itself: installed where the package sources have it, skipped
 # (with a message) where they do not.
 WINE_TEST_PACKAGES := wine64 wine
 
-.PHONY: all build test demo screenshots install install-built uninstall deps-build deps-test configure clean
+.PHONY: all build test fuzz demo screenshots install install-built uninstall deps-build deps-test configure clean
 
 all: build
 
@@ -35,7 +35,18 @@ test: TESTS ?= ON
 test: BENCH ?= ON
 test: deps-test configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
+	@tools/build_fuzz.sh $(BUILD_DIR)/fuzz $(JOBS)
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# The fuzz targets (a clang build of their own in BUILD_DIR/fuzz), each run for FUZZ_SECONDS.
+# What they find stays in BUILD_DIR/fuzz/work; crashes in BUILD_DIR/fuzz/artifacts.
+FUZZ_SECONDS ?= 600
+FUZZ_TARGETS = $(patsubst fuzz/%_fuzz.cpp,%,$(wildcard fuzz/*_fuzz.cpp))
+fuzz: deps-test
+	@tools/build_fuzz.sh $(BUILD_DIR)/fuzz $(JOBS)
+	@for target in $(FUZZ_TARGETS); do \
+	  tools/run_fuzz.sh $(BUILD_DIR)/fuzz $$target $(FUZZ_SECONDS) || exit 1; \
+	done
 
 # Runs the monitor on OMBRELIX_DRIVE_C, or on a freshly generated demo installation.
 demo: build
