@@ -7,7 +7,6 @@
 #include "detect/directory_comparison.h"
 #include "detect/settings_comparison.h"
 #include "logs/log_records.h"
-#include "platform/files_kept_open.h"
 #include "run/scan_banner.h"
 #include "store/store_paths.h"
 
@@ -82,17 +81,7 @@ void run_file_scan(RunState& state, const FileScan& scan) {
     state.progress.reset();
   services.run_command(scan.snapshot_command);
 
-  services.open_input(scan.current_copy, detect::kCurrentCopyNumber);
-  services.open_input(scan.baseline, detect::kBaselineNumber);
-  const auto baseline = detect::make_baseline_search(services, scan.baseline);
-  {
-    const platform::FilesKeptOpen logs_between_records(services);
-    scan.compare(state, *baseline);
-  }
-  services.close(detect::kCurrentCopyNumber);
-  services.close(detect::kBaselineNumber);
-  services.set_colour(0, 0);
-  state.progress.wipe();
+  compare_snapshot(state, scan.current_copy, scan.baseline, scan.compare);
 
   logs::write_end_of_report(services, scan.logs);
   console::no_change_check(services, scan.logs.run_log);

@@ -6,6 +6,7 @@
 #include "detect/baseline_search.h"
 #include "logs/scan_logs.h"
 #include "run/run_state.h"
+#include "run/snapshot_comparison.h"
 
 namespace ombrelix::run {
 
@@ -25,7 +26,7 @@ struct FileScan {
   std::string_view snapshot_command;
   std::string_view current_copy;
   std::string_view baseline;
-  void (*compare)(RunState& state, detect::BaselineSearch& baseline);
+  Comparison compare;
   std::span<const ScreenPlace> clearings;
 };
 

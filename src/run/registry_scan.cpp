@@ -7,8 +7,8 @@
 #include "detect/registry_comparison.h"
 #include "detect/windows9x_probe.h"
 #include "logs/log_records.h"
-#include "platform/files_kept_open.h"
 #include "run/scan_banner.h"
+#include "run/snapshot_comparison.h"
 #include "store/store_paths.h"
 
 namespace ombrelix::run {
@@ -34,19 +34,8 @@ void announce_detection(platform::Services& services) {
                 std::string(kScanningBlankWidth, ' '));
 }
 
-void compare_exports(RunState& state) {
-  platform::Services& services = state.services;
-  services.open_input(store::kRegistryCurrent, detect::kCurrentCopyNumber);
-  services.open_input(store::kRegistryBaseline, detect::kBaselineNumber);
-  const auto baseline = detect::make_baseline_search(services, store::kRegistryBaseline);
-  {
-    const platform::FilesKeptOpen logs_between_records(services);
-    detect::compare_registry(state.services, state.progress, *baseline);
-  }
-  services.close(detect::kCurrentCopyNumber);
-  services.close(detect::kBaselineNumber);
-  services.set_colour(0, 0);
-  state.progress.wipe();
+void compare_exports(RunState& state, detect::BaselineSearch& baseline) {
+  detect::compare_registry(state.services, state.progress, baseline);
 }
 
 }  // namespace
@@ -66,7 +55,7 @@ void run_registry_scan(RunState& state) {
   console::scan_panel(services);
   state.progress.reset();
 
-  compare_exports(state);
+  compare_snapshot(state, store::kRegistryCurrent, store::kRegistryBaseline, compare_exports);
   console::result_panel(services);
   logs::write_end_of_report(services, logs::kRegistryLogs);
   console::no_change_check(services, logs::kRegistryLogs.run_log);
