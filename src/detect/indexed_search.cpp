@@ -113,6 +113,14 @@ std::optional<std::string> IndexedSearch::look_up(std::string_view key, std::siz
   // no longer open, and searching it is error 52 as before.
   if (!services_.files().is_open(kBaselineNumber))
     throw platform::Error(platform::kBadFileNameOrNumber);
+  // Where nothing changed, the line looked for is the very next one.
+  if (read_position_ < lines_.size()) {
+    const std::string_view next = lines_.line(read_position_);
+    if (key_matches(next, key, key_width)) {
+      ++read_position_;
+      return std::string(next);
+    }
+  }
   if (index_key_width_ != key_width)
     build_index(key_width);
   const std::uint32_t hash = options_.hash(key);
@@ -129,12 +137,27 @@ std::optional<std::string> IndexedSearch::look_up(std::string_view key, std::siz
   return std::nullopt;
 }
 
+// The entries are made in line order, so a stable sort by hash alone, two passes of a radix
+// sort on its two halves, leaves each hash's line numbers in ascending order.
 void IndexedSearch::build_index(std::size_t key_width) {
-  index_.clear();
-  index_.reserve(lines_.size());
+  std::vector<std::uint64_t> entries;
+  entries.reserve(lines_.size());
   for (std::size_t number = 0; number < lines_.size(); ++number)
-    index_.push_back(index_entry(options_.hash(lines_.line(number).substr(0, key_width)), number));
-  std::sort(index_.begin(), index_.end());
+    entries.push_back(index_entry(options_.hash(lines_.line(number).substr(0, key_width)), number));
+  std::vector<std::uint64_t> sorted(entries.size());
+  constexpr int kDigitBits = 16;
+  constexpr std::size_t kDigits = std::size_t{1} << kDigitBits;
+  for (const int shift : {kLineNumberBits, kLineNumberBits + kDigitBits}) {
+    std::vector<std::size_t> starts(kDigits + 1, 0);
+    for (const std::uint64_t entry : entries)
+      ++starts[((entry >> shift) & (kDigits - 1)) + 1];
+    for (std::size_t digit = 1; digit <= kDigits; ++digit)
+      starts[digit] += starts[digit - 1];
+    for (const std::uint64_t entry : entries)
+      sorted[starts[(entry >> shift) & (kDigits - 1)]++] = entry;
+    entries.swap(sorted);
+  }
+  index_ = std::move(entries);
   index_key_width_ = key_width;
 }
 

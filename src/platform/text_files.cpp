@@ -103,6 +103,25 @@ off_t append_position(int fd, off_t size, const std::filesystem::path& path) {
   return ctrl_z == tail + got ? size : start + (ctrl_z - tail);
 }
 
+// A file's buffer takes its memory at its first use, uninitialised: a file that is opened and
+// closed again unread, as a baseline is after each miss, costs no allocation.
+class FileBuffer {
+ public:
+  explicit FileBuffer(std::size_t size) : size_(size) {}
+  std::size_t size() const { return size_; }
+  char* data() {
+    if (!bytes_)
+      bytes_ = std::make_unique_for_overwrite<char[]>(size_);
+    return bytes_.get();
+  }
+  // Only for bytes that were put there through data().
+  char operator[](std::size_t index) const { return bytes_[index]; }
+
+ private:
+  std::size_t size_;
+  std::unique_ptr<char[]> bytes_;
+};
+
 }  // namespace
 
 // One entry of the open-file table: the handle, its mode, the identity of the file (to
@@ -240,12 +259,12 @@ class OpenFile {
   // A partial write is not a failure: the rest follows. On a failure the bytes not yet
   // written stay in the buffer, so that a later write-out (the close) can still save them.
   void write_out_to(int fd) {
-    if (mode_ != FileMode::append)
+    if (mode_ != FileMode::append || filled_ == 0)
       return;
     const WriteOutcome outcome = write_all(fd, std::string_view(buffer_.data(), filled_));
     write_position_ += static_cast<off_t>(outcome.written);
     if (outcome.error != 0) {
-      std::copy(buffer_.begin() + outcome.written, buffer_.begin() + filled_, buffer_.begin());
+      std::copy(buffer_.data() + outcome.written, buffer_.data() + filled_, buffer_.data());
       filled_ -= outcome.written;
       raise_for(FileOperation::write_out, outcome.error, path_);
     }
@@ -257,7 +276,7 @@ class OpenFile {
   dev_t device_;
   ino_t inode_;
   std::filesystem::path path_;
-  std::vector<char> buffer_;
+  FileBuffer buffer_;
   std::size_t next_ = 0;    // input: the next byte to take; unused for append
   std::size_t filled_ = 0;  // input: bytes read into the buffer; append: bytes waiting
   bool physical_end_ = false;
@@ -326,7 +345,7 @@ void OpenFile::append(std::string_view bytes) {
     if (bytes.empty())
       return;
     const std::size_t room = std::min(buffer_.size() - filled_, bytes.size());
-    std::copy_n(bytes.begin(), room, buffer_.begin() + filled_);
+    std::copy_n(bytes.begin(), room, buffer_.data() + filled_);
     filled_ += room;
     bytes.remove_prefix(room);
   }
