@@ -48,6 +48,7 @@
 #include "logs/log_records.h"
 #include "platform/batch_device.h"
 #include "platform/command/interpreter.h"
+#include "platform/files_kept_open.h"
 #include "platform/services.h"
 #include "platform/terminal/terminal_device.h"
 #include "run/batch_run.h"
@@ -349,8 +350,12 @@ void BM_RegistryRecords(benchmark::State& state) {
     platform::command::Interpreter interpreter(drive_c);
     platform::Services services(device, drive_c, interpreter);
     state.ResumeTiming();
-    for (int i = 0; i < kRecords; ++i)
-      logs::write_changed_line(services, logs::kRegistryLogs, line);
+    {
+      // As the scans write them: the logs kept open between records.
+      const platform::FilesKeptOpen logs_between_records(services);
+      for (int i = 0; i < kRecords; ++i)
+        logs::write_changed_line(services, logs::kRegistryLogs, line);
+    }
     services.close_all();
   }
   state.counters["records"] = kRecords;
