@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "demo_drive/demo_drive.h"
 #include "support/crlf_files.h"
@@ -43,6 +44,29 @@ TEST(DemoInstallTest, TheRunAfterTheInstallationReportsItInEveryHistoryLog) {
         << e.log << " lacks " << e.finding << "\n"
         << read_bytes(drive.store() / e.log);
   }
+}
+
+// What the demo prints after the installation: every change, each watched thing named.
+TEST(DemoInstallTest, ListsWhatItChanged) {
+  TemporaryDrive drive(DriveLayout::kEmpty);
+  demo::make_demo_drive(drive.root(), demo::windows98());
+  const std::vector<std::string> changes =
+      demo::install_demo_application(drive.root(), demo::windows98());
+  std::string listed;
+  for (const std::string& change : changes)
+    listed += change + "\n";
+  for (const char* named :
+       {"C:\\WINDOWS\\SYSTEM\\PSHOP98.DLL (311,296 bytes)",
+        "COMCTL32.DLL by a larger one (611,328 bytes)", "C:\\WINDOWS\\PSHOP98.EXE",
+        "WIN.INI: run=", "SYSTEM.INI: device=", "registry: "}) {
+    EXPECT_NE(listed.find(named), std::string::npos) << named << " not in\n" << listed;
+  }
+  demo::DemoDriveOptions without_hives = demo::windows98();
+  without_hives.hives = false;
+  TemporaryDrive plain(DriveLayout::kEmpty);
+  demo::make_demo_drive(plain.root(), without_hives);
+  for (const std::string& change : demo::install_demo_application(plain.root(), without_hives))
+    EXPECT_EQ(change.find("registry"), std::string::npos) << change;
 }
 
 }  // namespace
