@@ -17,6 +17,8 @@ inline constexpr char kSuperscriptTwo = static_cast<char>(253);
 inline constexpr char kDegree = static_cast<char>(248);
 inline constexpr char kDownDoubleLeftSingle = static_cast<char>(184);
 
-inline std::string run_of(char glyph, int count) { return std::string(count, glyph); }
+inline std::string run_of(char glyph, int count) {
+  return std::string(count, glyph);
+}
 
 }  // namespace ombrelix::console

@@ -28,25 +28,18 @@ struct StatusPanelColours {
 constexpr StatusPanelColours kScanColours{9, 4};
 constexpr StatusPanelColours kResultColours{1, 12};
 
-void vertical_line(platform::Services& services, int column, int top, int bottom, char glyph) {
-  for (int row = top; row <= bottom; ++row) {
-    services.move_cursor(row, column);
-    services.print(std::string(1, glyph));
-  }
-}
-
 void frame(platform::Services& services) {
   draw(services, kFrameColour, 0, kRuleRow, kLeftSide, run_of(kHorizontal, 62));
-  vertical_line(services, kLeftSide, kSideTop, kSideBottom, kHorizontal);
-  vertical_line(services, kRightSide, kSideTop, kSideBottom, kHorizontal);
+  column_of(services, kLeftSide, kSideTop, kSideBottom, kHorizontal);
+  column_of(services, kRightSide, kSideTop, kSideBottom, kHorizontal);
 }
 
 void status_panel(platform::Services& services, StatusPanelColours colours) {
   frame(services);
   draw(services, colours.mid, 0, kMidRow, 12, run_of(kHorizontal, 26));
   draw(services, colours.mid, 0, kMidRow, 43, run_of(kHorizontal, 27));
-  vertical_line(services, kStubColumn, 6, 8, kVerticalAndRight);
-  vertical_line(services, kStubColumn, 14, 16, kVerticalAndRight);
+  column_of(services, kStubColumn, 6, 8, kVerticalAndRight);
+  column_of(services, kStubColumn, 14, 16, kVerticalAndRight);
   draw(services, colours.mid, 0, kMidRow, kStubColumn, "+");
   draw(services, colours.donation, 0, kDonationRow, kDonationColumn, kDonationLine);
 }
@@ -60,19 +53,39 @@ void draw(platform::Services& services, int foreground, int background, int row,
   services.print(text);
 }
 
+void column_of(platform::Services& services, int column, int top, int bottom, char glyph) {
+  for (int row = top; row <= bottom; ++row) {
+    services.move_cursor(row, column);
+    services.print(std::string(1, glyph));
+  }
+}
+
+void cells_of(platform::Services& services, int row, int left, int right, char glyph) {
+  for (int column = left; column <= right; ++column) {
+    services.move_cursor(row, column);
+    services.print(std::string(1, glyph));
+  }
+}
+
+void block_of(platform::Services& services, int top, int bottom, int left, int width, char glyph) {
+  for (int row = top; row <= bottom; ++row) {
+    services.move_cursor(row, left);
+    services.print(run_of(glyph, width));
+  }
+}
+
 void inner_panel_clear(platform::Services& services) {
   services.set_colour(0, 0);
-  for (int row = kInnerTop; row <= kInnerBottom; ++row) {
-    services.move_cursor(row, kInnerLeft);
-    services.print(run_of(kFullBlock, kInnerWidth));
-  }
+  block_of(services, kInnerTop, kInnerBottom, kInnerLeft, kInnerWidth, kFullBlock);
 }
 
 void scan_panel(platform::Services& services) {
   status_panel(services, kScanColours);
 }
 
-void result_panel(platform::Services& services) { status_panel(services, kResultColours); }
+void result_panel(platform::Services& services) {
+  status_panel(services, kResultColours);
+}
 
 void frame_panel(platform::Services& services) {
   frame(services);

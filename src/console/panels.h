@@ -22,4 +22,12 @@ void key_pause(platform::Services& services);          // leaves colour 0 on 0
 void draw(platform::Services& services, int foreground, int background, int row, int column,
           std::string_view text);
 
+// In the colour set: a column of one glyph from the top row to the bottom row, one print per
+// row.
+void column_of(platform::Services& services, int column, int top, int bottom, char glyph);
+// A row of single glyphs from left to right, each with its own cursor move.
+void cells_of(platform::Services& services, int row, int left, int right, char glyph);
+// One text of `width` copies of the glyph on each row from top to bottom.
+void block_of(platform::Services& services, int top, int bottom, int left, int width, char glyph);
+
 }  // namespace ombrelix::console

@@ -1,6 +1,7 @@
 #include "console/progress_bar.h"
 
 #include "console/glyphs.h"
+#include "console/panels.h"
 
 namespace ombrelix::console {
 namespace {
@@ -11,10 +12,7 @@ constexpr int kTopRow = 4;
 constexpr int kBottomRow = 21;
 
 void blank_column(platform::Services& services, int column) {
-  for (int row = kTopRow; row <= kBottomRow; ++row) {
-    services.move_cursor(row, column);
-    services.print(std::string(1, kFullBlock));
-  }
+  column_of(services, column, kTopRow, kBottomRow, kFullBlock);
 }
 
 }  // namespace

@@ -21,30 +21,6 @@ constexpr int kLogoGrey = 8;
 constexpr int kTitlePause = 2;
 constexpr int kStepPause = 1;
 
-// A vertical line: one single-glyph text per row, from the top row down.
-void column_of(platform::Services& services, int column, int top, int bottom, char glyph) {
-  for (int row = top; row <= bottom; ++row) {
-    services.move_cursor(row, column);
-    services.print(std::string(1, glyph));
-  }
-}
-
-// A row of single glyphs, each with its own cursor move, from left to right.
-void cells_of(platform::Services& services, int row, int left, int right, char glyph) {
-  for (int column = left; column <= right; ++column) {
-    services.move_cursor(row, column);
-    services.print(std::string(1, glyph));
-  }
-}
-
-// One text of `width` copies of the glyph on each row from top to bottom.
-void block_of(platform::Services& services, int top, int bottom, int left, int width, char glyph) {
-  for (int row = top; row <= bottom; ++row) {
-    services.move_cursor(row, left);
-    services.print(run_of(glyph, width));
-  }
-}
-
 void backdrop(platform::Services& services) {
   services.clear_screen();
   services.set_colour(kBackdrop, kBackdrop);
