@@ -15,12 +15,14 @@
 #include "detect/search_inputs.h"
 #include "detect/settings_comparison.h"
 #include "detect/stepwise_search.h"
+#include "platform/files_kept_open.h"
 #include "support/case_names.h"
 #include "support/error_of.h"
 #include "support/store_fixture.h"
 
 // The indexed search against the stepwise search it stands in for: the same answer to every
-// call, and the same findings, records, screens and error numbers from each comparison.
+// call, and the same findings, records, screens and error numbers from each comparison, with
+// its logs kept open between records as the scans keep them.
 namespace ombrelix::detect {
 namespace {
 
@@ -118,8 +120,13 @@ struct Outcome {
 
 enum class Search { kStepwise, kIndexed };
 
+// What a history log holds from earlier runs: a Ctrl-Z where the next record begins.
+constexpr std::string_view kEarlierHistory = "end of report\r\n\x1a";
+
 // Runs one comparison on a drive of its own, as the run sequence does: both files opened,
-// the comparison, both files closed. With baseline_vanishes the baseline is removed right
+// the comparison, both files closed. The indexed search runs as the scans run it, with the
+// logs kept open between records; the stepwise search with a log opened for each record, as
+// the records were always written. With baseline_vanishes the baseline is removed right
 // after it was opened, so its first reopening fails.
 Outcome compare_on_fresh_drive(const ComparisonCase& comparison, const SearchInputs& inputs,
                                Search kind, const IndexedSearch::Options& options = {},
@@ -127,6 +134,7 @@ Outcome compare_on_fresh_drive(const ComparisonCase& comparison, const SearchInp
   testing::StoreFixture side;
   testing::write_bytes(side.drive.store(comparison.current_copy), inputs.current);
   testing::write_bytes(side.drive.store(comparison.baseline), inputs.baseline);
+  testing::write_bytes(side.drive.store(comparison.history), kEarlierHistory);
   const std::string baseline_path = std::string(kStore) + std::string(comparison.baseline);
   Outcome outcome;
   outcome.error = error_of([&] {
@@ -136,11 +144,15 @@ Outcome compare_on_fresh_drive(const ComparisonCase& comparison, const SearchInp
     if (baseline_vanishes)
       std::filesystem::remove(side.drive.store(comparison.baseline));
     std::unique_ptr<BaselineSearch> search;
-    if (kind == Search::kStepwise)
+    std::optional<platform::FilesKeptOpen> logs_between_records;
+    if (kind == Search::kStepwise) {
       search = std::make_unique<StepwiseSearch>(side.services, baseline_path);
-    else
+    } else {
       search = std::make_unique<IndexedSearch>(side.services, baseline_path, options);
+      logs_between_records.emplace(side.services);
+    }
     comparison.compare(side.state, *search);
+    logs_between_records.reset();
     if (kind == Search::kIndexed)
       outcome.searched_stepwise = static_cast<IndexedSearch&>(*search).searches_stepwise();
     side.services.close(kCurrentCopyNumber);
