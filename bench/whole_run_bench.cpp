@@ -33,6 +33,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
@@ -104,6 +105,20 @@ class LargeDrive {
     saved_store_ = folder_ / "store";
     old_export_ = folder_ / "old.reg";
     new_export_ = folder_ / "new.reg";
+    // Built by a child process, so that building it leaves no high-water mark of memory here:
+    // a program started from this process inherits that mark as its own.
+    const pid_t child = ::fork();
+    if (child == 0) {
+      build();
+      ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !fs::exists(new_export_))
+      throw std::runtime_error("the large drive could not be built");
+  }
+
+  void build() const {
     tools::demo_drive::DemoDriveOptions options = tools::demo_drive::windows98();
     options.large = true;
     tools::demo_drive::make_demo_drive(root_, options);
@@ -175,6 +190,9 @@ ChildRun run_child(const std::vector<std::string>& arguments, const fs::path& dr
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   ChildRun run;
+  // The child's high-water mark starts from this process's, which is brought down to what
+  // this process holds now.
+  std::ofstream("/proc/self/clear_refs") << "5";
   const auto start = Clock::now();
   pid_t child = -1;
   if (::posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) {
