@@ -13,8 +13,8 @@
 
 #include "platform/command/interpreter.h"
 #include "platform/drive.h"
+#include "support/wine_session.h"
 #include "wine/regedit_text.h"
-#include "wine/wine_session.h"
 
 namespace ombrelix::testing {
 namespace {

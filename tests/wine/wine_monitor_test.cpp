@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "logs/log_records.h"
-#include "wine/wine_session.h"
+#include "support/wine_session.h"
 
 namespace ombrelix::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "wine/wine_session.h"
+#include "support/wine_session.h"
 
 #include <fcntl.h>
 #include <spawn.h>
