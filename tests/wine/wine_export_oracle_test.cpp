@@ -116,15 +116,22 @@ ReadBackExport wine_export(const WineSession& wine, const char* name) {
   return keys;
 }
 
+ReadBackExport our_export(const WineSession& wine) {
+  EXPECT_TRUE(run_ours(wine.drive_c(), "start /w c:\\windows\\regedit -e c:\\ours.reg").empty());
+  const ReadBackExport keys = read_regedit4(read_file(wine.drive_c() / "ours.reg"));
+  fs::remove(wine.drive_c() / "ours.reg");
+  return keys;
+}
+
 TEST(WineExportOracleTest, OurExportEqualsWinesOwnValueByValue) {
   OMBRELIX_WINE_OR_SKIP(wine);
-  const ReadBackExport wine_before = wine_export(*wine, "wine1.reg");
-  const ReadBackExport wine_keys = wine_export(*wine, "wine2.reg");
-  const std::set<std::string> restless = values_that_differ(wine_before, wine_keys);
-
-  EXPECT_TRUE(run_ours(wine->drive_c(), "start /w c:\\windows\\regedit -e c:\\ours.reg").empty());
-  const ReadBackExport our_keys = read_regedit4(read_file(wine->drive_c() / "ours.reg"));
-  fs::remove(wine->drive_c() / "ours.reg");
+  // Our export of the files before Wine's regedit starts and after it has ended: what changed
+  // in between is what Wine writes anew whenever it starts (its display and monitor drivers'
+  // dates), which Wine's export may show from before or after.
+  const ReadBackExport before = our_export(*wine);
+  const ReadBackExport wine_keys = wine_export(*wine, "wine.reg");
+  const ReadBackExport our_keys = our_export(*wine);
+  const std::set<std::string> restless = values_that_differ(before, our_keys);
 
   std::vector<std::string> left_out(std::begin(kVolatileKeys), std::end(kVolatileKeys));
   const std::vector<std::string> links = link_keys(our_keys);

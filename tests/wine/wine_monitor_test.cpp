@@ -70,9 +70,13 @@ TEST(WineMonitorTest, TwoRunsReportExactlyTheChangesWineMade) {
   ASSERT_TRUE(fs::exists(store / "reg.txt")) << "the probe took the prefix for Windows 98";
 
   // Wine rewrites a few values of its own whenever it starts (its display and monitor
-  // drivers' dates): a Wine start that changes nothing shows which.
+  // drivers' dates): the programs used below, run so that they change nothing, show which.
+  std::ofstream(wine->drive_c() / "nothing.reg", std::ios::binary) << "REGEDIT4\r\n\r\n";
+  ASSERT_EQ(wine->wine({"regedit", "/s", "C:\\nothing.reg"}), 0);
   ASSERT_EQ(wine->wine({"cmd", "/c", "rem"}), 0);
+  ASSERT_EQ(wine->wine({"reg", "query", "HKCU\\Software\\Wine", "/v", "Version"}), 0);
   wine->wait_for_registry_files();
+  fs::remove(wine->drive_c() / "nothing.reg");
   const int quiet_run = run_monitor(*wine);
   ASSERT_TRUE(quiet_run == 0 || quiet_run == 1) << quiet_run;
   std::set<std::string> restless;
