@@ -5,11 +5,11 @@
 #include <string>
 
 #include "platform/command/interpreter.h"
-#include "platform/full_disk.h"
 #include "platform/key.h"
 #include "platform/services.h"
 #include "run/run_sequence.h"
 #include "support/crlf_files.h"
+#include "support/full_disk.h"
 #include "support/recording_runner.h"
 #include "support/temporary_drive.h"
 #include "support/test_device.h"

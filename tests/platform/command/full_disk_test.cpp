@@ -1,4 +1,4 @@
-#include "platform/full_disk.h"
+#include "support/full_disk.h"
 
 #include <gtest/gtest.h>
 
