@@ -111,6 +111,8 @@ class ControlBytesInAStringTest : public ::testing::TestWithParam<ControlByteCas
   std::string export_with(const std::string& note, bool run_value) {
     tools::creg::HiveKey machine;
     machine.key("SOFTWARE\\Notes").set_string("Note", note);
+    // Names have no hex form; theirs must not hide anything either.
+    machine.key("SOFTWARE\\Key\x1aName").set_string("Value\x1a\r\nName", "x");
     auto& run = machine.key("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run");
     run.set_string("SystemTray", "SysTray.Exe");
     if (run_value)

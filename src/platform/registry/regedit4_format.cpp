@@ -22,6 +22,15 @@ bool holds_control_byte(std::string_view text) {
                      [](char c) { return static_cast<unsigned char>(c) < 0x20; });
 }
 
+// Names have no hex form. A byte below 32 in a key or value name would break its line, or
+// end the text, all the same: it is written as "?", the mark for what cannot be shown.
+std::string shown_name(std::string_view name) {
+  std::string shown(name);
+  std::replace_if(
+      shown.begin(), shown.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }, '?');
+  return shown;
+}
+
 void append_escaped(std::string& out, std::string_view text) {
   out.push_back('"');
   std::size_t plain = 0;
@@ -83,7 +92,11 @@ void append_hex_list(std::string& out, std::string_view data, std::size_t line_l
 
 void append_key_lines(std::string& out, std::string_view path) {
   out.append("\r\n[");
-  out.append(path);
+  if (holds_control_byte(path)) {
+    out.append(shown_name(path));
+  } else {
+    out.append(path);
+  }
   out.append("]\r\n");
 }
 
@@ -93,7 +106,11 @@ void append_value_line(std::string& out, std::string_view name, std::uint32_t ty
   if (name.empty()) {
     out.push_back('@');
   } else {
-    append_escaped(out, name);
+    if (holds_control_byte(name)) {
+      append_escaped(out, shown_name(name));
+    } else {
+      append_escaped(out, name);
+    }
   }
   out.push_back('=');
   if (type == kTypeString && !holds_control_byte(data.substr(0, data.find('\0')))) {

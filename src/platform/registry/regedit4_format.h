@@ -11,7 +11,8 @@ inline constexpr std::string_view kRegedit4FirstLine = "REGEDIT4\r\n";
 // After the last key, one more line end: the file ends with an empty line.
 inline constexpr std::string_view kRegedit4LastLine = "\r\n";
 
-// An empty line, then "[path]".
+// An empty line, then "[path]". A byte below 32 in the path is written as "?", as in value
+// names: a name has no other form that keeps it on its line.
 void append_key_lines(std::string& out, std::string_view path);
 
 // One value: "name"= (or @= for the default value) and its data. Strings (type 1) are quoted

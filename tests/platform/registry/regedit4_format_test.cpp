@@ -62,6 +62,8 @@ TEST(Regedit4FormatTest, WritesEachValueForm) {
       // After the NUL nothing is shown, so nothing there needs the hex form.
       {"Tail", 1, "ab\0\r\n"s, "\"Tail\"=\"ab\"\r\n"},
       {"Space", 1, " ~\x7f", "\"Space\"=\" ~\x7f\"\r\n"},
+      // Names have no hex form: their bytes below 32 show as "?".
+      {"Cut\r\n\"Forged\"=\x1a", 4, "\x01\0\0\0"s, "\"Cut??\\\"Forged\\\"=?\"=dword:00000001\r\n"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(value_line(c.name, c.type, c.data), c.line) << c.name;
@@ -124,6 +126,9 @@ TEST(Regedit4FormatTest, KeyLinesStartWithAnEmptyLine) {
   std::string out;
   append_key_lines(out, "HKEY_LOCAL_MACHINE\\SOFTWARE");
   EXPECT_EQ(out, "\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE]\r\n");
+  out.clear();
+  append_key_lines(out, "HKEY_LOCAL_MACHINE\\Hid\x1a\r\n[Den]");
+  EXPECT_EQ(out, "\r\n[HKEY_LOCAL_MACHINE\\Hid???[Den]]\r\n");
 }
 
 }  // namespace
