@@ -25,8 +25,8 @@ constexpr std::string_view kUsage =
     "  --version  show the version and end\n"
     "\n"
     "Exit status: 0 the run ended (with --batch: no change found), 1 changes found\n"
-    "(--batch only), 2 trouble: a bad argument, no terminal, no drive C:, or a batch run\n"
-    "that ended on an error.\n"
+    "(--batch only), 2 trouble: a bad argument, no terminal, no drive C:, or a run that\n"
+    "ended on an error (its abort message and what failed go to standard error).\n"
     "\n"
     "See ombrelix(1).\n";
 
