@@ -20,6 +20,9 @@ namespace ombrelix::platform::command {
 class OutputRedirection {
  public:
   OutputRedirection(const Redirection& redirection, const Drive& drive, const LineSink& screen);
+  // The sink refers to this object: it stays where it was made.
+  OutputRedirection(const OutputRedirection&) = delete;
+  OutputRedirection& operator=(const OutputRedirection&) = delete;
 
   // False when the file could not be created; the command must not run then.
   bool ready() const { return ready_; }
