@@ -68,5 +68,20 @@ void BM_AppendRecord(benchmark::State& state) {
 }
 BENCHMARK(BM_AppendRecord);
 
+// The same record while the log's handle is kept between records, as during a comparison:
+// one write per record.
+void BM_AppendRecordKeptOpen(benchmark::State& state) {
+  ScratchFolder folder;
+  const auto log = folder.path() / "log.txt";
+  TextFiles files;
+  files.keep_appends_open(true);
+  for (auto _ : state) {
+    files.open(log, FileMode::append, 3);
+    files.write_line(3, "new\\changed ==> FILE1234 DLL        12,345  01-09-00  10:04a");
+    files.close(3);
+  }
+}
+BENCHMARK(BM_AppendRecordKeptOpen);
+
 }  // namespace
 }  // namespace ombrelix::platform
