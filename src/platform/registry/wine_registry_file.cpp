@@ -1,5 +1,6 @@
 #include "platform/registry/wine_registry_file.h"
 
+#include <algorithm>
 #include <fstream>
 #include <optional>
 
@@ -12,6 +13,9 @@ namespace {
 constexpr std::string_view kFirstLine = "WINE REGISTRY Version 2";
 constexpr std::string_view kRootLine = ";; All keys relative to ";
 constexpr char16_t kReplacement = 0xFFFD;
+// Wine holds its whole registry in the memory of its server; a file past this size is no
+// registry Wine wrote.
+constexpr std::streamoff kLargestFile = std::streamoff{1} << 30;
 
 bool is_blank(char c) {
   return c == ' ' || c == '\t';
@@ -369,9 +373,19 @@ void read_wine_registry_file(const std::filesystem::path& file, const std::strin
   const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
   if (size < 0)
     throw HiveError(shown_as + " cannot be read");
-  std::string contents(static_cast<std::size_t>(size), '\0');
+  // The first line tells a Wine registry file from any other before the whole is read.
+  std::string contents(static_cast<std::size_t>(std::min<std::streamoff>(size, kFirstLine.size())),
+                       '\0');
   in.seekg(0);
-  if (!in.read(contents.data(), size))
+  if (!in.read(contents.data(), static_cast<std::streamsize>(contents.size())))
+    throw HiveError(shown_as + " cannot be read");
+  if (contents != kFirstLine)
+    throw HiveError(shown_as + " is not a Wine registry file");
+  if (size > kLargestFile)
+    throw HiveError(shown_as + " is too large to be read");
+  contents.resize(static_cast<std::size_t>(size));
+  if (!in.read(contents.data() + kFirstLine.size(),
+               static_cast<std::streamsize>(contents.size() - kFirstLine.size())))
     throw HiveError(shown_as + " cannot be read");
   read_wine_registry(contents, shown_as, visitor);
 }

@@ -169,16 +169,32 @@ TEST(WineRegistryFileTest, ADamagedFileIsRefusedByNameAndLine) {
   }
 }
 
-TEST(WineRegistryFileTest, AMissingOrUnreadableFileIsNamedAsShown) {
+TEST(WineRegistryFileTest, AFileThatCannotBeReadWholeIsRefusedByItsShownName) {
   TempFolder temp;
-  for (const std::filesystem::path& path : {temp / "user.reg", temp.path()}) {
+  temp.write("creg.reg", std::string("CREG\0\0\1\0", 8) + std::string(64, '\0'));
+  temp.write("short.reg", "WINE");
+  // A sparse file past the largest registry Wine could hold: refused before it is read.
+  temp.write("huge.reg", std::string(kHeader));
+  std::filesystem::resize_file(temp / "huge.reg", (std::uintmax_t{1} << 30) + 1);
+  struct Case {
+    std::filesystem::path path;
+    const char* message;
+  };
+  for (const Case& expected : {
+           Case{temp / "missing.reg", "user.reg cannot be read"},
+           Case{temp.path(), "user.reg cannot be read"},
+           Case{temp / "creg.reg", "user.reg is not a Wine registry file"},
+           Case{temp / "short.reg", "user.reg is not a Wine registry file"},
+           Case{temp / "huge.reg", "user.reg is too large to be read"},
+       }) {
     Recorder recorder;
     try {
-      read_wine_registry_file(path, "user.reg", recorder);
-      ADD_FAILURE() << path;
+      read_wine_registry_file(expected.path, "user.reg", recorder);
+      ADD_FAILURE() << expected.path;
     } catch (const HiveError& error) {
-      EXPECT_STREQ(error.what(), "user.reg cannot be read");
+      EXPECT_STREQ(error.what(), expected.message) << expected.path;
     }
+    EXPECT_TRUE(recorder.events.empty());
   }
 }
 
