@@ -154,6 +154,20 @@ INSTANTIATE_TEST_SUITE_P(
                                   "C:\\WINDOWS\\ombrelix\\reg.txt\n"}),
     NameOfCase());
 
+// An error inside the first-run setup is caught by nothing: it still ends a batch run as trouble.
+TEST(BatchRunTest, AStoreFolderThatCannotBeMadeEndsTheFirstRunWithStatus2) {
+  TemporaryDrive drive(DriveLayout::kEmpty);
+  demo::make_demo_drive(drive.root(), demo::not_windows9x());
+  write_bytes(drive.root() / "WINDOWS" / "ombrelix", "a file where the store folder goes");
+  const BatchRun failed = run_batch(drive.root());
+  EXPECT_EQ(failed.status, 2);
+  EXPECT_EQ(failed.out, "");
+  EXPECT_NE(failed.err.find("ombrelix: error 76 (Path not found) in open for input of "
+                            "C:\\WINDOWS\\ombrelix\\ver.txt\n"),
+            std::string::npos)
+      << failed.err;
+}
+
 TEST(BatchRunTest, ADriveWithoutAWindowsFolderIsTroubleBeforeAnythingIsWritten) {
   const platform::TempFolder empty;
   const BatchRun run = run_batch(empty.path());
