@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "platform/terminal/sequences.h"
+
 namespace ombrelix::platform::terminal {
 namespace {
 
@@ -20,16 +22,9 @@ int ansi_index(int dos_colour) {
 std::string sgr_sequence(Attribute attribute, bool reverse) {
   const int foreground_base =
       attribute.foreground >= kFirstBrightColour ? kBrightForegroundBase : kForegroundBase;
-  std::string sequence = "\x1b[0;";
-  sequence += std::to_string(foreground_base + ansi_index(attribute.foreground));
-  sequence += ';';
-  sequence += std::to_string(kBackgroundBase + ansi_index(attribute.background));
-  if (attribute.blink)
-    sequence += ";5";
-  if (reverse)
-    sequence += ";7";
-  sequence += 'm';
-  return sequence;
+  return select_graphic_rendition(foreground_base + ansi_index(attribute.foreground),
+                                  kBackgroundBase + ansi_index(attribute.background),
+                                  attribute.blink, reverse);
 }
 
 }  // namespace ombrelix::platform::terminal

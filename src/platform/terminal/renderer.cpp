@@ -6,16 +6,17 @@
 #include "platform/cp437.h"
 #include "platform/terminal/ascii_stand_in.h"
 #include "platform/terminal/colour_codes.h"
+#include "platform/terminal/sequences.h"
 
 namespace ombrelix::platform::terminal {
 namespace {
 
-constexpr const char* kResetAndClear = "\x1b[0m\x1b[H\x1b[2J";
-constexpr const char* kHideCursor = "\x1b[?25l";
-constexpr const char* kShowCursor = "\x1b[?25h";
-
-std::string cursor_position(int row, int column) {
-  return "\x1b[" + std::to_string(row) + ';' + std::to_string(column) + 'H';
+// The start of every full repaint: defaults, home, a blank screen.
+std::string reset_and_clear() {
+  std::string sequence(kResetAttributes);
+  sequence += kCursorHome;
+  sequence += kClearScreen;
+  return sequence;
 }
 
 }  // namespace
@@ -68,7 +69,7 @@ std::string Renderer::render(const Frame& frame) {
   std::string out;
   const bool repaint = !shown_valid_;
   if (repaint) {
-    out += kResetAndClear;
+    out += reset_and_clear();
     position_ = std::pair{1, 1};
     pen_.reset();
   }
@@ -145,7 +146,7 @@ std::string Renderer::notice() const {
     const std::size_t split = text.find("; ");
     lines = {text.substr(0, split + 1), text.substr(split + 2)};
   }
-  std::string out = kResetAndClear;
+  std::string out = reset_and_clear();
   const int first_row = std::max(1, (size_.rows - static_cast<int>(lines.size())) / 2 + 1);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const int free_columns = size_.columns - static_cast<int>(lines[i].size());

@@ -13,13 +13,13 @@
 #include <stdexcept>
 
 #include "platform/local_clock.h"
+#include "platform/terminal/sequences.h"
 #include "platform/write_all.h"
 
 namespace ombrelix::platform::terminal {
 namespace {
 
 constexpr std::size_t kReadChunk = 256;
-constexpr char kBell[] = "\a";
 
 // A second open of the same terminal, so that non-blocking output does not change the
 // descriptor the shell shares with us. Falls back to the descriptor itself.
@@ -133,7 +133,7 @@ LocalTime TerminalDevice::now() {
 }
 
 void TerminalDevice::bell() {
-  output_.append(kBell);
+  output_.append(kRingBell);
   output_.write_available();
 }
 

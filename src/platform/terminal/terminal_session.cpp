@@ -11,17 +11,15 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/terminal/sequences.h"
 #include "platform/write_all.h"
 
 namespace ombrelix::platform::terminal {
 namespace {
 
-// Reset colours and modes, autowrap and cursor on, and leave the cursor on row 25, which the
-// program never draws on, emptied in the terminal's own colours: the shell prompt lands there
-// and the final screen on rows 1-24 stays whole, even in a terminal of exactly 25 rows, where
-// a line feed would scroll its top row away.
-constexpr char kLeaveSequence[] = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[25;1H\x1b[K";
-constexpr char kEnterSequence[] = "\x1b[?7l";
+// Giving back leaves the cursor on row 25, emptied in the terminal's own colours: the shell
+// prompt lands there and the final screen on rows 1-24 stays whole, even in a terminal of
+// exactly 25 rows, where a line feed would scroll its top row away.
 constexpr int kLeaveWriteAttempts = 20;
 constexpr int kLeaveWriteWaitMs = 50;
 
@@ -64,13 +62,13 @@ void leave_raw_mode() {
   if (!state.raw_applied)
     return;
   state.raw_applied = 0;
-  write_fully(state.output_fd, kLeaveSequence, sizeof kLeaveSequence - 1);
+  write_fully(state.output_fd, kGiveBack.data(), kGiveBack.size());
   ::tcsetattr(state.input_fd, TCSANOW, &state.saved);
 }
 
 void enter_raw_mode() {
   ::tcsetattr(state.input_fd, TCSANOW, &state.raw);
-  write_fully(state.output_fd, kEnterSequence, sizeof kEnterSequence - 1);
+  write_fully(state.output_fd, kAutowrapOff.data(), kAutowrapOff.size());
   state.raw_applied = 1;
 }
 
