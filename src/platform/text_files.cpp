@@ -57,9 +57,9 @@ struct stat checked_identity(const UniqueFd& handle) {
   struct stat info {};
   if (::fstat(handle.get(), &info) != 0 || !is_regular(info))
     throw Error(kPathFileAccessError);
-  const int flags = ::fcntl(handle.get(), F_GETFL);
-  if (flags >= 0)
-    ::fcntl(handle.get(), F_SETFL, flags & ~O_NONBLOCK);
+  // O_NONBLOCK is the only status flag the open sets, so clearing them all clears it, without
+  // first asking for them: a baseline is opened again after every miss.
+  ::fcntl(handle.get(), F_SETFL, 0);
   return info;
 }
 
