@@ -1,5 +1,6 @@
-// The monitor program: checks that it has a terminal and a drive C:, takes the terminal over,
-// runs one whole run and gives the terminal back, whatever way the run ends.
+// The monitor program: answers --help and --version, checks that it has a terminal (not for
+// --batch) and a drive C:, takes the terminal over, runs one whole run and gives the terminal
+// back, whatever way the run ends.
 #include <clocale>
 #include <cstdlib>
 #include <exception>

@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "demo_drive/demo_arguments.h"
 #include "demo_drive/demo_drive.h"
 #include "demo_drive/demo_install.h"
 #include "platform/batch_device.h"
@@ -84,6 +86,29 @@ TEST(LargeDriveTest, HoldsTheFilesAndKeysOfAWellUsedMachineAndTheInstallIsFoundW
   EXPECT_EQ(lines_starting(second.report, "new file or change ===>"),
             kLargeAddedWindowsFiles + 2 + 1 + kLargeAddedSystemFiles + 1 + 1);
   EXPECT_EQ(lines_starting(second.report, "size variation =======>"), kLargeGrownSystemFiles + 1);
+}
+
+// Both demo programs take --large, with a preset before or after it.
+TEST(LargeDriveTest, BothDemoProgramsTakeLargeBesideAPreset) {
+  const auto parse = [](std::vector<std::string> words, bool allow_no_command_com) {
+    words.insert(words.begin(), "program");
+    std::vector<char*> argv;
+    for (std::string& word : words)
+      argv.push_back(word.data());
+    return parse_demo_arguments(static_cast<int>(argv.size()), argv.data(), allow_no_command_com);
+  };
+  for (const bool maker : {true, false}) {
+    const auto large = parse({"--large", "DIR"}, maker);
+    ASSERT_TRUE(large);
+    EXPECT_TRUE(large->options.large);
+    EXPECT_EQ(large->folder, "DIR");
+    const auto windows95_after = parse({"--large", "--windows95", "DIR"}, maker);
+    ASSERT_TRUE(windows95_after);
+    EXPECT_TRUE(windows95_after->options.large);
+    EXPECT_EQ(windows95_after->options.registry_version, "Windows 95");
+    EXPECT_FALSE(parse({"DIR"}, maker)->options.large);
+    EXPECT_FALSE(parse({"--large"}, maker)) << "a folder is needed";
+  }
 }
 
 }  // namespace
