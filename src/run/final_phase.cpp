@@ -5,6 +5,7 @@
 
 #include "console/glyphs.h"
 #include "console/panels.h"
+#include "platform/termination.h"
 #include "run/scan_banner.h"
 #include "store/store_paths.h"
 
@@ -36,7 +37,12 @@ void run_final_phase(platform::Services& services, RunFrontEnd& front_end) {
   run_commands(services, store::kRunCleanup);
   draw_final_screen(services);
   // Taken after the whole report was shown: the next run compares with the state as it is now.
-  run_commands(services, store::kBaselineRefresh);
+  // The baselines are deleted first and written again after; cut in between, the refresh would
+  // leave a store that every later run aborts on, so a request to end the program waits.
+  {
+    const platform::TerminationHold hold;
+    run_commands(services, store::kBaselineRefresh);
+  }
   services.pause(kPauseAtEnd);
 }
 

@@ -7,6 +7,7 @@
 #include "detect/registry_comparison.h"
 #include "detect/windows9x_probe.h"
 #include "logs/log_records.h"
+#include "platform/termination.h"
 #include "run/scan_banner.h"
 #include "run/snapshot_comparison.h"
 #include "store/store_paths.h"
@@ -38,6 +39,14 @@ void compare_exports(RunState& state, detect::BaselineSearch& baseline) {
   detect::compare_registry(state.services, state.progress, baseline);
 }
 
+// Cut between its two commands, the rotation would leave no registry baseline: a request to
+// end the program waits until both have run.
+void rotate_registry_baseline(platform::Services& services) {
+  const platform::TerminationHold hold;
+  services.run_command(store::kDeleteRegistryBaseline);
+  services.run_command(store::kRenameRegistryCurrent);
+}
+
 }  // namespace
 
 void run_registry_scan(RunState& state) {
@@ -60,8 +69,7 @@ void run_registry_scan(RunState& state) {
   logs::write_end_of_report(services, logs::kRegistryLogs);
   console::no_change_check(services, logs::kRegistryLogs.run_log);
 
-  services.run_command(store::kDeleteRegistryBaseline);
-  services.run_command(store::kRenameRegistryCurrent);
+  rotate_registry_baseline(services);
 }
 
 }  // namespace ombrelix::run

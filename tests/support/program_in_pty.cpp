@@ -19,10 +19,11 @@ std::string program_path() {
   return OMBRELIX_BINARY_DIR "/ombrelix";
 }
 
-ProgramInPty::ProgramInPty(const Environment& environment) {
+ProgramInPty::ProgramInPty(const Environment& environment)
+    : screen_(environment.rows, environment.columns) {
   winsize size{};
-  size.ws_row = kScreenRows;
-  size.ws_col = kScreenColumns;
+  size.ws_row = static_cast<unsigned short>(environment.rows);
+  size.ws_col = static_cast<unsigned short>(environment.columns);
   child_ = ::forkpty(&controller_, nullptr, nullptr, &size);
   if (child_ < 0)
     throw std::runtime_error("forkpty failed");
@@ -31,6 +32,11 @@ ProgramInPty::ProgramInPty(const Environment& environment) {
     ::setenv("LC_ALL", environment.locale.c_str(), 1);
     const rlimit no_core_files{0, 0};
     ::setrlimit(RLIMIT_CORE, &no_core_files);
+    if (environment.file_size_limit > 0) {
+      const auto limit = static_cast<rlim_t>(environment.file_size_limit);
+      const rlimit file_size{limit, limit};
+      ::setrlimit(RLIMIT_FSIZE, &file_size);
+    }
     if (environment.drive_c.empty()) {
       ::unsetenv("OMBRELIX_DRIVE_C");
     } else {
@@ -118,6 +124,17 @@ void ProgramInPty::resize(int rows, int columns) {
   size.ws_col = static_cast<unsigned short>(columns);
   screen_.resize(rows, columns);
   ::ioctl(controller_, TIOCSWINSZ, &size);
+}
+
+int ProgramInPty::unread_input() const {
+  // The program's side of the terminal holds what it has not read yet.
+  const int terminal = ::open(::ptsname(controller_), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (terminal < 0)
+    return 0;
+  int count = 0;
+  ::ioctl(terminal, FIONREAD, &count);
+  ::close(terminal);
+  return count;
 }
 
 bool ProgramInPty::running() {

@@ -20,6 +20,10 @@ class ProgramInPty {
   struct Environment {
     std::string drive_c;  // OMBRELIX_DRIVE_C; empty leaves it unset
     std::string locale = "C.UTF-8";
+    int rows = kScreenRows;
+    int columns = kScreenColumns;
+    // The largest file the program may write (RLIMIT_FSIZE); 0: no limit set.
+    long file_size_limit = 0;
   };
 
   explicit ProgramInPty(const Environment& environment);
@@ -47,6 +51,8 @@ class ProgramInPty {
   termios settings() const;
   void set_settings(const termios& settings) const;
   void resize(int rows, int columns);
+  // How many typed bytes the program has not read yet.
+  int unread_input() const;
   // Forgets what the emulator shows, so that only a repaint brings the screen back.
   void blank_emulator() { screen_.feed("\x1b[0m\x1b[2J"); }
   // The wait status of the ended program (for signals).

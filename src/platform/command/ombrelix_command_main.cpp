@@ -13,6 +13,7 @@
 #include "platform/command/dos_messages.h"
 #include "platform/command/interpreter.h"
 #include "platform/drive.h"
+#include "platform/termination.h"
 
 namespace {
 
@@ -55,6 +56,8 @@ int main(int argc, char** argv) {
     std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
     std::cout << "\r\n";
   };
+  // A signal that ends the command removes the temporary file of its output.
+  ombrelix::platform::install_ending_signal_handlers();
   command::Interpreter interpreter(drive);
   try {
     interpreter.run(line, to_screen);

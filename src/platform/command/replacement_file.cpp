@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <random>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "platform/write_all.h"
@@ -21,9 +22,12 @@ constexpr mode_t kNewFileMode = 0666;
   throw std::system_error(errno, std::generic_category(), what);
 }
 
+constexpr std::string_view kTemporaryPrefix = ".ombrelix-";
+
 std::string temporary_name() {
   static std::mt19937 numbers{std::random_device{}()};
-  return ".ombrelix-" + std::to_string(::getpid()) + "-" + std::to_string(numbers() % 1000000);
+  return std::string(kTemporaryPrefix) + std::to_string(::getpid()) + "-" +
+         std::to_string(numbers() % 1000000);
 }
 
 }  // namespace
@@ -32,10 +36,18 @@ ReplacementFile::ReplacementFile(std::filesystem::path target) : target_(std::mo
   const std::filesystem::path folder = target_.parent_path();
   for (int attempt = 0; attempt < kNamesTried && !fd_.is_open(); ++attempt) {
     temporary_ = folder / temporary_name();
+    // Noted before it exists, so that no moment is left in which a signal could end the
+    // program and leave the file behind.
+    note_.emplace(temporary_);
     fd_.reset(::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                      kNewFileMode));
-    if (!fd_.is_open() && errno != EEXIST)
-      fail("create");
+    if (!fd_.is_open()) {
+      const int error = errno;
+      note_.reset();
+      errno = error;
+      if (error != EEXIST)
+        fail("create");
+    }
   }
   if (!fd_.is_open())
     fail("create");
@@ -77,6 +89,7 @@ void ReplacementFile::commit() {
     errno = error;
     fail("rename");
   }
+  note_.reset();
 }
 
 }  // namespace ombrelix::platform::command

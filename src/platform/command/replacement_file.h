@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/termination.h"
 #include "platform/unique_fd.h"
 
 namespace ombrelix::platform::command {
@@ -34,6 +35,8 @@ class ReplacementFile {
   std::filesystem::path temporary_;
   UniqueFd fd_;
   std::optional<struct timespec> modified_;
+  // Removes the new version if a signal ends the program before it is in place.
+  std::optional<TemporaryFileNote> note_;
 };
 
 }  // namespace ombrelix::platform::command

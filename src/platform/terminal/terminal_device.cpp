@@ -14,6 +14,7 @@
 
 #include "platform/local_clock.h"
 #include "platform/terminal/sequences.h"
+#include "platform/termination.h"
 #include "platform/write_all.h"
 
 namespace ombrelix::platform::terminal {
@@ -91,12 +92,14 @@ void TerminalDevice::present(const ScreenModel& screen, bool urgent) {
   if (!urgent && Clock::now() < next_look_)
     return;
   next_look_ = Clock::now() + kLookInterval;
+  hold_while_unseen();
   catch_up(urgent);
   if (urgent)
     output_.drain(kUrgentDrainLimit);
 }
 
 std::optional<Key> TerminalDevice::take_key() {
+  hold_while_unseen();
   read_input();
   catch_up(false);
   if (queue_.empty())
@@ -107,6 +110,7 @@ std::optional<Key> TerminalDevice::take_key() {
 }
 
 void TerminalDevice::idle() {
+  hold_while_unseen();
   read_input();
   catch_up(false);
   if (queue_.empty())
@@ -114,18 +118,25 @@ void TerminalDevice::idle() {
 }
 
 void TerminalDevice::wait_for_key() {
+  hold_while_unseen();
   read_input();
-  while (queue_.empty())
+  while (queue_.empty()) {
+    hold_while_unseen();
     wait_for_input(Clock::now() + kWaitSlice);
+  }
 }
 
 void TerminalDevice::pause(int seconds) {
-  const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+  hold_while_unseen();
+  auto deadline = Clock::now() + std::chrono::seconds(seconds);
   // Keys already typed belong to the time before the pause and do not shorten it.
   read_input();
   const std::uint64_t arrivals_at_start = arrivals_;
-  while (arrivals_ == arrivals_at_start && Clock::now() < deadline)
+  while (arrivals_ == arrivals_at_start && Clock::now() < deadline) {
+    // Time the screen could not be seen does not count.
+    deadline += hold_while_unseen();
     wait_for_input(deadline);
+  }
 }
 
 LocalTime TerminalDevice::now() {
@@ -137,19 +148,25 @@ void TerminalDevice::bell() {
   output_.write_available();
 }
 
-void TerminalDevice::read_input() {
+void TerminalDevice::read_input(bool keep) {
   std::array<char, kReadChunk> bytes{};
   for (;;) {
     const ssize_t count =
         retry_on_interrupt([&] { return ::read(input_fd_, bytes.data(), bytes.size()); });
     if (count > 0) {
-      queue_keys(decoder_.feed(std::string_view(bytes.data(), static_cast<std::size_t>(count)),
-                               Clock::now()));
+      // Dropped keys still go through the decoder, so that a sequence cut by the change
+      // between dropping and keeping is not taken for other keys.
+      const auto keys = decoder_.feed(
+          std::string_view(bytes.data(), static_cast<std::size_t>(count)), Clock::now());
+      if (keep)
+        queue_keys(keys);
       continue;
     }
     break;
   }
-  queue_keys(decoder_.expire(Clock::now()));
+  const auto keys = decoder_.expire(Clock::now());
+  if (keep)
+    queue_keys(keys);
 }
 
 void TerminalDevice::queue_keys(const std::vector<Key>& keys) {
@@ -178,6 +195,30 @@ void TerminalDevice::wait_for_input(Clock::time_point until) {
   if (count == 2 && (watched[1].revents & POLLOUT) != 0)
     output_.write_available();
   read_input();
+}
+
+TerminalDevice::Clock::duration TerminalDevice::hold_while_unseen() {
+  const auto start = Clock::now();
+  handle_terminal_events();
+  if (renderer_.screen_fits() || finished_ || platform::termination_held())
+    return Clock::duration::zero();
+  while (!renderer_.screen_fits()) {
+    if (screen_ != nullptr && renderer_.needs_repaint())
+      render_frame();
+    std::array<pollfd, 2> watched{{{input_fd_, POLLIN, 0}, {output_fd_, POLLOUT, 0}}};
+    const nfds_t count = output_.empty() ? 1 : 2;
+    const int ready = ::poll(watched.data(), count, static_cast<int>(kWaitSlice.count()));
+    // A terminal that has gone away is for the next wait to report; nothing is shown anyway.
+    if (ready > 0 && (watched[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 &&
+        (watched[0].revents & POLLIN) == 0) {
+      break;
+    }
+    if (count == 2 && (watched[1].revents & POLLOUT) != 0)
+      output_.write_available();
+    read_input(false);
+    handle_terminal_events();
+  }
+  return Clock::now() - start;
 }
 
 void TerminalDevice::handle_terminal_events() {

@@ -21,6 +21,12 @@ namespace ombrelix::platform::terminal {
 // gets at most one frame per interval, and none while it has not taken the last one; what a
 // skipped frame changed goes with the next. Before every wait the latest frame is sent and
 // given a bounded time to reach the terminal.
+//
+// A run that cannot be seen does not go on: while the terminal is smaller than the screen,
+// every primitive that reaches the device waits, showing a notice instead of the screen, and
+// keys typed meanwhile are dropped, so nothing is answered unseen; pauses do not run out
+// meanwhile. Steps that hold termination requests are not held: they ask nothing, and holding
+// them would leave Ctrl-C without effect until the terminal grows.
 class TerminalDevice : public Device {
  public:
   using Clock = std::chrono::steady_clock;
@@ -58,8 +64,11 @@ class TerminalDevice : public Device {
   void finish();
 
  private:
-  void read_input();
+  // Reads what the terminal sent; `keep`: the keys go into the queue, else they are dropped.
+  void read_input(bool keep = true);
   void queue_keys(const std::vector<Key>& keys);
+  // Waits while the screen does not fit on the terminal; how long it waited.
+  Clock::duration hold_while_unseen();
   void wait_for_input(Clock::time_point until);
   void handle_terminal_events();
   void catch_up(bool urgent);

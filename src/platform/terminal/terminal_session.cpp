@@ -14,6 +14,8 @@
 #include "platform/terminal/sequences.h"
 #include "platform/write_all.h"
 
+#include "platform/termination.h"
+
 namespace ombrelix::platform::terminal {
 namespace {
 
@@ -23,8 +25,9 @@ namespace {
 constexpr int kLeaveWriteAttempts = 20;
 constexpr int kLeaveWriteWaitMs = 50;
 
-constexpr std::array kEndingSignals = {SIGINT,  SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
-                                       SIGABRT, SIGBUS,  SIGFPE, SIGILL};
+// Ctrl-C, the DOS key to stop a program, is the terminal's interrupt character: the terminal
+// sends SIGINT for it at once, whatever the program is doing, as it does for a break.
+constexpr cc_t kInterruptCharacter = 3;
 
 // What the handlers need, kept where they can reach it without locks or allocation.
 struct SessionState {
@@ -39,7 +42,6 @@ struct SessionState {
 };
 SessionState state;
 
-struct sigaction previous_ending[kEndingSignals.size()];
 struct sigaction previous_stop;
 struct sigaction previous_continue;
 struct sigaction previous_resize;
@@ -70,13 +72,6 @@ void enter_raw_mode() {
   ::tcsetattr(state.input_fd, TCSANOW, &state.raw);
   write_fully(state.output_fd, kAutowrapOff.data(), kAutowrapOff.size());
   state.raw_applied = 1;
-}
-
-void on_ending_signal(int signal_number) {
-  leave_raw_mode();
-  state.open = 0;
-  ::signal(signal_number, SIG_DFL);
-  ::raise(signal_number);
 }
 
 void on_stop_signal(int) {
@@ -122,10 +117,17 @@ void install(int signal_number, void (*handler)(int), struct sigaction* previous
   ::sigaction(signal_number, &action, previous);
 }
 
+// Only Ctrl-C and a break signal anything; Ctrl-\ and Ctrl-Z are keys like the others, and
+// the interrupt flushes nothing, so the frame on its way to the terminal is not cut.
 termios raw_settings(const termios& saved) {
   termios raw = saved;
-  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
-  raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
+  raw.c_lflag |= ISIG | NOFLSH;
+  raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP | IGNBRK);
+  raw.c_iflag |= BRKINT;
+  raw.c_cc[VINTR] = kInterruptCharacter;
+  raw.c_cc[VQUIT] = _POSIX_VDISABLE;
+  raw.c_cc[VSUSP] = _POSIX_VDISABLE;
   raw.c_cc[VMIN] = 0;
   raw.c_cc[VTIME] = 0;
   return raw;
@@ -140,9 +142,8 @@ TerminalSession::TerminalSession(int input_fd, int output_fd) {
   state.raw = raw_settings(state.saved);
   state.resized = 0;
   state.continued = 0;
-  for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
-    install(kEndingSignals[i], on_ending_signal, &previous_ending[i]);
-  }
+  platform::install_ending_signal_handlers();
+  platform::set_terminal_restorer(restore_terminal_now);
   install(SIGTSTP, on_stop_signal, &previous_stop);
   install(SIGCONT, on_continue_signal, &previous_continue);
   install(SIGWINCH, on_resize_signal, &previous_resize);
@@ -159,9 +160,6 @@ void TerminalSession::restore() {
     return;
   leave_raw_mode();
   state.open = 0;
-  for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
-    ::sigaction(kEndingSignals[i], &previous_ending[i], nullptr);
-  }
   ::sigaction(SIGTSTP, &previous_stop, nullptr);
   ::sigaction(SIGCONT, &previous_continue, nullptr);
   ::sigaction(SIGWINCH, &previous_resize, nullptr);

@@ -4,11 +4,12 @@
 
 namespace ombrelix::platform::terminal {
 
-// The terminal taken over for one run: raw keyboard (no echo, no line editing, Ctrl-C and
-// Ctrl-S arriving as keys, Enter as 13), autowrap off, and a handler on every signal that can
-// end or stop the program so that the terminal is always given back: modes and colours reset,
-// autowrap and cursor on, the cursor below the screen, the saved settings restored. Keys typed
-// before the start stay queued: the settings change never flushes input.
+// The terminal taken over for one run: raw keyboard (no echo, no line editing, Ctrl-S and
+// Ctrl-Z arriving as keys, Enter as 13; Ctrl-C and a break send SIGINT), autowrap off, and
+// handlers on every signal that can end or stop the program (platform/termination) so that
+// the terminal is always given back: modes and colours reset, autowrap and cursor on, the
+// cursor below the screen, the saved settings restored. Keys typed before the start stay
+// queued: the settings change never flushes input.
 //
 // One session at a time; the signal handlers reach it through process-wide state.
 class TerminalSession {

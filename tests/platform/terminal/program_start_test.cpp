@@ -153,8 +153,9 @@ TEST_F(FirstRunTest, EscapeAtTheDisclaimerEndsWithStatus0AndLeavesTheScreenAndTh
 }
 
 TEST_F(FirstRunTest, SignalsThatEndTheProgramGiveTheTerminalBackFirst) {
-  const int signals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV,
-                         SIGABRT, SIGBUS, SIGFPE, SIGILL};
+  const int signals[] = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT,   SIGSEGV, SIGABRT,  SIGBUS,
+                         SIGFPE,  SIGILL,  SIGTRAP, SIGSYS,    SIGXFSZ, SIGXCPU,  SIGUSR1,
+                         SIGUSR2, SIGALRM, SIGPIPE, SIGVTALRM, SIGPROF, SIGRTMIN, SIGRTMAX};
   for (const int signal_number : signals) {
     auto program = signal_number == SIGTERM ? std::move(program_) : start();
     ASSERT_TRUE(raw(program->settings())) << signal_number;

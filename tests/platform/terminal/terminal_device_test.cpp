@@ -1,9 +1,12 @@
 #include "platform/terminal/terminal_device.h"
 
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 
+#include <atomic>
 #include <csignal>
+#include <thread>
 
 #include "support/model_drawing.h"
 #include "support/pty_pair.h"
@@ -23,6 +26,17 @@ class TerminalDeviceTest : public ::testing::Test {
                                             GlyphSet::kUtf8);
   }
   void read_screen() { shown_.feed(pty_.read_available()); }
+  void resize(int rows, int columns) {
+    pty_.resize(rows, columns);
+    shown_.resize(rows, columns);
+    std::raise(SIGWINCH);
+  }
+  // Typed bytes the device has not read yet.
+  int unread_input() const {
+    int count = 0;
+    ::ioctl(pty_.terminal_fd(), FIONREAD, &count);
+    return count;
+  }
   termios settings() const {
     termios now{};
     ::tcgetattr(pty_.terminal_fd(), &now);
@@ -38,8 +52,14 @@ TEST_F(TerminalDeviceTest, TakesTheKeyboardRawAndGivesItBackAsItWas) {
   {
     auto device = start();
     const termios raw = settings();
-    EXPECT_EQ(raw.c_lflag & (ICANON | ECHO | ISIG | IEXTEN), 0u);
+    EXPECT_EQ(raw.c_lflag & (ICANON | ECHO | IEXTEN), 0u);
     EXPECT_EQ(raw.c_iflag & (IXON | ICRNL), 0u);
+    // Only Ctrl-C and a break interrupt, as on DOS; Ctrl-\ and Ctrl-Z are keys.
+    EXPECT_EQ(raw.c_lflag & (ISIG | NOFLSH), ISIG | NOFLSH);
+    EXPECT_EQ(raw.c_iflag & (BRKINT | IGNBRK), tcflag_t{BRKINT});
+    EXPECT_EQ(raw.c_cc[VINTR], 3);
+    EXPECT_EQ(raw.c_cc[VQUIT], _POSIX_VDISABLE);
+    EXPECT_EQ(raw.c_cc[VSUSP], _POSIX_VDISABLE);
     EXPECT_EQ(raw.c_cc[VMIN], 0);
     EXPECT_EQ(raw.c_cc[VTIME], 0);
   }
@@ -47,6 +67,7 @@ TEST_F(TerminalDeviceTest, TakesTheKeyboardRawAndGivesItBackAsItWas) {
   EXPECT_EQ(after.c_lflag, before.c_lflag);
   EXPECT_EQ(after.c_iflag, before.c_iflag);
   EXPECT_EQ(after.c_cc[VMIN], before.c_cc[VMIN]);
+  EXPECT_EQ(after.c_cc[VINTR], before.c_cc[VINTR]);
   const std::string bytes = pty_.read_available();
   EXPECT_EQ(bytes.find("\x1b[?1049h"), std::string::npos) << "never the alternate screen";
   EXPECT_NE(bytes.find("\x1b[?7l"), std::string::npos);
@@ -63,7 +84,7 @@ TEST_F(TerminalDeviceTest, AnUrgentPresentShowsTheModelAtOnce) {
   EXPECT_EQ(differences(model, shown_), "");
 }
 
-TEST_F(TerminalDeviceTest, AResizeToTooSmallShowsTheNoticeAndBackRepaintsEverything) {
+TEST_F(TerminalDeviceTest, AResizeToTooSmallHoldsTheRunWithANoticeAndBackRepaintsEverything) {
   auto device = start();
   ScreenModel model;
   put(model, 25, 1, "last row", 15, 4);
@@ -71,23 +92,57 @@ TEST_F(TerminalDeviceTest, AResizeToTooSmallShowsTheNoticeAndBackRepaintsEveryth
   device->present(model, true);
   read_screen();
 
-  pty_.resize(20, 60);
-  shown_.resize(20, 60);
-  std::raise(SIGWINCH);
-  device->present(model, true);
-  read_screen();
+  resize(20, 60);
+  std::atomic<bool> presented = false;
+  std::thread drawing([&] {
+    device->present(model, true);
+    presented = true;
+  });
   // Too narrow for the notice on one line: it breaks after the semicolon.
-  EXPECT_NE(shown_.row_text(10).find("Ombrelix needs a terminal of at least 80 x 25;"),
-            std::string::npos)
+  EXPECT_TRUE(eventually(
+      [&] {
+        return shown_.row_text(10).find("Ombrelix needs a terminal of at least 80 x 25;") !=
+                   std::string::npos &&
+               shown_.row_text(11).find("this one is 60x20") != std::string::npos;
+      },
+      [&] { read_screen(); }))
       << shown_.text();
-  EXPECT_NE(shown_.row_text(11).find("this one is 60x20"), std::string::npos) << shown_.text();
+  EXPECT_FALSE(presented) << "the run does not go on unseen";
 
-  pty_.resize(25, 80);
-  shown_.resize(25, 80);
-  std::raise(SIGWINCH);
+  resize(25, 80);
+  drawing.join();
   device->present(model, true);
-  read_screen();
-  EXPECT_EQ(differences(model, shown_), "");
+  EXPECT_TRUE(
+      eventually([&] { return differences(model, shown_).empty(); }, [&] { read_screen(); }))
+      << differences(model, shown_);
+}
+
+// Keys typed while the screen cannot be seen would answer what the user never saw: they are
+// dropped, and the time does not count for a pause.
+TEST_F(TerminalDeviceTest, WhileTooSmallKeysAreDroppedAndAPauseDoesNotRunOut) {
+  auto device = start();
+  ScreenModel model;
+  device->present(model, true);
+  resize(24, 80);
+  std::atomic<bool> paused = false;
+  std::thread pausing([&] {
+    device->pause(1);
+    paused = true;
+  });
+  ASSERT_TRUE(
+      eventually([&] { return shown_.text().find("this one is 80x24") != std::string::npos; },
+                 [&] { read_screen(); }))
+      << shown_.text();
+  pty_.type("qOQ");
+  EXPECT_TRUE(eventually([&] { return unread_input() == 0; }));
+  const auto held_since = Clock::now();
+  EXPECT_TRUE(eventually([&] { return Clock::now() - held_since > milliseconds(1200); },
+                         [] { std::this_thread::sleep_for(milliseconds(20)); }));
+  EXPECT_FALSE(paused) << "held time does not count";
+
+  resize(25, 80);
+  pausing.join();
+  EXPECT_FALSE(device->take_key());
 }
 
 TEST_F(TerminalDeviceTest, DrawingFasterThanFramesAreDueSendsFewFramesAndTheLastOneForSure) {
