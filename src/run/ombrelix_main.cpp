@@ -16,7 +16,9 @@
 #include "platform/error.h"
 #include "platform/services.h"
 #include "platform/terminal/terminal_device.h"
+#include "platform/termination.h"
 #include "run/batch_run.h"
+#include "run/drive_claim.h"
 #include "run/program_arguments.h"
 #include "run/run_sequence.h"
 #include "run/uncaught_error.h"
@@ -150,6 +152,11 @@ int main(int argc, char** argv) {
               << " to the folder that stands for drive C:\n";
     return kCannotStart;
   }
+  const auto lock = ombrelix::run::claim_drive(drive, std::cerr);
+  if (!lock)
+    return kCannotStart;
+  // Also without a terminal, a signal that ends the run removes a command's temporary file.
+  platform::install_ending_signal_handlers();
   if (batch)
     return run_batch(drive);
   std::setlocale(LC_ALL, "");

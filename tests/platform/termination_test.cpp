@@ -231,5 +231,52 @@ TEST(TerminationHoldTest, HoldsNestAndOnlyTheLastOneEndingLetsTheRequestThrough)
   EXPECT_EQ(read_rest(child.report()), "IR");
 }
 
+// A process that has ended, for names of files it could have left.
+pid_t ended_process() {
+  const pid_t child = ::fork();
+  if (child == 0)
+    ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  return child;
+}
+
+TEST(LeftoverTemporaryFilesTest, OnlyOurNamesOfEndedProcessesAreRemoved) {
+  const TempFolder folder;
+  const std::string ended = std::to_string(ended_process());
+  const std::string running = std::to_string(::getppid());
+  const std::string ours = std::to_string(::getpid());
+  struct Case {
+    std::string name;
+    bool removed;
+  };
+  const std::vector<Case> cases = {
+      {".ombrelix-" + ended + "-12", true},
+      {".ombrelix-" + ours + "-7", true},  // an earlier process that had our number
+      {".ombrelix-" + running + "-5", false},
+      {".ombrelix-" + ended, false},
+      {".ombrelix-" + ended + "-", false},
+      {".ombrelix-" + ended + "-12.tmp", false},
+      {".ombrelix-x" + ended + "-12", false},
+      {"ombrelix-" + ended + "-12", false},
+      {".Ombrelix-" + ended + "-12", false},
+      {"win.dir", false},
+  };
+  for (const Case& each : cases)
+    folder.write(each.name, "left");
+  fs::create_directory(folder / (".ombrelix-" + ended + "-3"));
+
+  command::remove_leftover_temporary_files(folder.path());
+
+  for (const Case& each : cases)
+    EXPECT_EQ(!fs::exists(folder / each.name), each.removed) << each.name;
+  EXPECT_TRUE(fs::is_directory(folder / (".ombrelix-" + ended + "-3")));
+}
+
+TEST(LeftoverTemporaryFilesTest, AMissingFolderIsLeftAlone) {
+  const TempFolder folder;
+  command::remove_leftover_temporary_files(folder / "ombrelix");
+  EXPECT_FALSE(fs::exists(folder / "ombrelix"));
+}
+
 }  // namespace
 }  // namespace ombrelix::platform

@@ -1,5 +1,5 @@
-// Runs that cannot be seen and runs that the user or a signal ends, as the user's terminal
-// sees them: the built program on a pseudo-terminal.
+// Runs that cannot be seen, that the user or a signal ends, and a second run on the same
+// drive, as the user's terminal sees them: the built program on a pseudo-terminal.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -147,6 +147,27 @@ TEST_F(InterruptedRunTest, AFileSizeLimitDuringACopyLeavesNoTemporaryFile) {
   EXPECT_TRUE(fs::exists(drive_.store("winsys.1st"))) << "the setup had begun";
   EXPECT_FALSE(fs::exists(drive_.store("win_ini.1st")));
   EXPECT_FALSE(holds_temporary_file(drive_.store()));
+}
+
+TEST_F(InterruptedRunTest, ASecondRunOnTheDriveIsRefusedUntilTheFirstHasEnded) {
+  auto first = start();
+  ASSERT_TRUE(wait_for(*first, kDisclaimerQuestion)) << first->screen().text();
+  const auto windows_before = files_in(drive_.windows());
+
+  auto second = start();
+  EXPECT_EQ(second->wait_for_exit(kLongWait), 2);
+  EXPECT_NE(second->output().find("another Ombrelix run is using drive C:"), std::string::npos)
+      << second->output();
+  EXPECT_EQ(second->output().find('\x1b'), std::string::npos) << "nothing is drawn";
+  EXPECT_FALSE(raw(second->settings()));
+  EXPECT_EQ(files_in(drive_.windows()), windows_before);
+  EXPECT_FALSE(fs::exists(drive_.store()));
+
+  // However the first run ends, its lock ends with it.
+  first->signal(SIGKILL);
+  ASSERT_TRUE(first->wait_for_exit(kLongWait).has_value());
+  auto third = start();
+  EXPECT_TRUE(wait_for(*third, kDisclaimerQuestion)) << third->screen().text();
 }
 
 }  // namespace

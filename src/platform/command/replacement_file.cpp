@@ -1,9 +1,11 @@
 #include "platform/command/replacement_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -28,6 +30,32 @@ std::string temporary_name() {
   static std::mt19937 numbers{std::random_device{}()};
   return std::string(kTemporaryPrefix) + std::to_string(::getpid()) + "-" +
          std::to_string(numbers() % 1000000);
+}
+
+bool all_digits(std::string_view text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// The process that made a temporary file of ours, read from its name; nullopt for any other
+// name.
+std::optional<pid_t> maker_of(std::string_view name) {
+  if (!name.starts_with(kTemporaryPrefix))
+    return std::nullopt;
+  name.remove_prefix(kTemporaryPrefix.size());
+  const std::size_t dash = name.find('-');
+  if (dash == std::string_view::npos || dash > 9 || !all_digits(name.substr(0, dash)) ||
+      !all_digits(name.substr(dash + 1))) {
+    return std::nullopt;
+  }
+  return static_cast<pid_t>(std::stol(std::string(name.substr(0, dash))));
+}
+
+// A process that still runs may be writing the file right now (an ombrelix-command of the
+// user's); ours has made none yet, so one with our number was left by an earlier process.
+bool maker_has_ended(pid_t maker) {
+  if (maker == ::getpid())
+    return true;
+  return maker > 0 && ::kill(maker, 0) != 0 && errno == ESRCH;
 }
 
 }  // namespace
@@ -90,6 +118,16 @@ void ReplacementFile::commit() {
     fail("rename");
   }
   note_.reset();
+}
+
+void remove_leftover_temporary_files(const std::filesystem::path& folder) {
+  std::error_code error;
+  std::filesystem::directory_iterator entry(folder, error);
+  for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+    const std::optional<pid_t> maker = maker_of(entry->path().filename().string());
+    if (maker && maker_has_ended(*maker))
+      ::unlink(entry->path().c_str());
+  }
 }
 
 }  // namespace ombrelix::platform::command

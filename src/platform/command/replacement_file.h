@@ -39,4 +39,9 @@ class ReplacementFile {
   std::optional<TemporaryFileNote> note_;
 };
 
+// Removes the new versions that ended processes left in `folder` (a signal that cannot be
+// handled, a power cut): only names of the form ReplacementFile gives them, and only those
+// whose maker no longer runs. A folder that cannot be read is left alone.
+void remove_leftover_temporary_files(const std::filesystem::path& folder);
+
 }  // namespace ombrelix::platform::command
