@@ -12,6 +12,7 @@
 
 #include "demo_drive/demo_drive.h"
 #include "demo_drive/demo_install.h"
+#include "platform/drive_lock.h"
 #include "support/case_names.h"
 #include "support/temp_folder.h"
 #include "support/temporary_drive.h"
@@ -175,6 +176,17 @@ TEST(BatchRunTest, ADriveWithoutAWindowsFolderIsTroubleBeforeAnythingIsWritten) 
   EXPECT_EQ(run.out, "");
   EXPECT_NE(run.err.find("OMBRELIX_DRIVE_C"), std::string::npos) << run.err;
   EXPECT_TRUE(std::filesystem::is_empty(empty.path()));
+}
+
+TEST(BatchRunTest, ADriveThatAnotherMonitorHoldsIsTroubleBeforeAnythingIsWritten) {
+  const TemporaryDrive drive(DriveLayout::kWindowsSystem);
+  const auto other_monitor = platform::DriveLock::take(platform::Drive(drive.root()));
+  ASSERT_TRUE(other_monitor.has_value());
+  const BatchRun run = run_batch(drive.root());
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_NE(run.err.find("another Ombrelix run is using drive C:"), std::string::npos) << run.err;
+  EXPECT_FALSE(std::filesystem::exists(drive.store()));
 }
 
 }  // namespace
