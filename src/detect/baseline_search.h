@@ -25,9 +25,9 @@ class BaselineSearch {
   virtual ~BaselineSearch() = default;
 
   // Reads on from the read position to the first baseline line whose first key_width
-  // characters (the whole line when it is shorter) equal key, and returns that line. Returns
-  // nullopt when the baseline reaches its end first.
-  virtual std::optional<std::string> find(std::string_view key, std::size_t key_width) = 0;
+  // characters (the whole line when it is shorter) equal key, and returns that line; it stays
+  // valid until the next call. Returns nullopt when the baseline reaches its end first.
+  virtual std::optional<std::string_view> find(std::string_view key, std::size_t key_width) = 0;
 
   // After a miss: the next search starts at the baseline's first line again.
   virtual void start_over() = 0;

@@ -41,7 +41,7 @@ IndexedSearch::IndexedSearch(platform::Services& services, std::string_view base
       options_(options),
       lines_(options.budget, kIndexBytesPerLine) {}
 
-std::optional<std::string> IndexedSearch::find(std::string_view key, std::size_t key_width) {
+std::optional<std::string_view> IndexedSearch::find(std::string_view key, std::size_t key_width) {
   if (stepwise_)
     return stepwise_->find(key, key_width);
   if (!read_whole_)
@@ -68,14 +68,15 @@ void IndexedSearch::start_over() {
 }
 
 // The stepwise search's own reading, keeping what it reads.
-std::optional<std::string> IndexedSearch::read_on(std::string_view key, std::size_t key_width) {
+std::optional<std::string_view> IndexedSearch::read_on(std::string_view key,
+                                                       std::size_t key_width) {
   while (!services_.at_end(kBaselineNumber)) {
-    std::string line = services_.read_line(kBaselineNumber);
+    line_read_ = services_.read_line(kBaselineNumber);
     if (!stepwise_)
-      keep(line);
-    if (key_matches(line, key, key_width)) {
+      keep(line_read_);
+    if (key_matches(line_read_, key, key_width)) {
       read_position_ = lines_.size();
-      return line;
+      return line_read_;
     }
   }
   reached_end();
@@ -108,7 +109,8 @@ void IndexedSearch::keep(std::string_view line) {
   stepwise_.emplace(services_, baseline_path_);
 }
 
-std::optional<std::string> IndexedSearch::look_up(std::string_view key, std::size_t key_width) {
+std::optional<std::string_view> IndexedSearch::look_up(std::string_view key,
+                                                       std::size_t key_width) {
   // The stepwise search looks at file 2 before it reads: a baseline whose reopening failed is
   // no longer open, and searching it is error 52 as before.
   if (!services_.files().is_open(kBaselineNumber))
@@ -118,7 +120,7 @@ std::optional<std::string> IndexedSearch::look_up(std::string_view key, std::siz
     const std::string_view next = lines_.line(read_position_);
     if (key_matches(next, key, key_width)) {
       ++read_position_;
-      return std::string(next);
+      return next;
     }
   }
   if (index_key_width_ != key_width)
@@ -130,7 +132,7 @@ std::optional<std::string> IndexedSearch::look_up(std::string_view key, std::siz
     const std::string_view line = lines_.line(number);
     if (key_matches(line, key, key_width)) {
       read_position_ = number + 1;
-      return std::string(line);
+      return line;
     }
   }
   read_position_ = lines_.size();

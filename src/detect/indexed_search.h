@@ -41,18 +41,18 @@ class IndexedSearch : public BaselineSearch {
       : IndexedSearch(services, baseline_path, Options{}) {}
   IndexedSearch(platform::Services& services, std::string_view baseline_path, Options options);
 
-  std::optional<std::string> find(std::string_view key, std::size_t key_width) override;
+  std::optional<std::string_view> find(std::string_view key, std::size_t key_width) override;
   void start_over() override;
 
   // True once the baseline turned out too large to keep and is searched step by step.
   bool searches_stepwise() const { return stepwise_.has_value(); }
 
  private:
-  std::optional<std::string> read_on(std::string_view key, std::size_t key_width);
+  std::optional<std::string_view> read_on(std::string_view key, std::size_t key_width);
   void read_to_end();
   void reached_end();
   void keep(std::string_view line);
-  std::optional<std::string> look_up(std::string_view key, std::size_t key_width);
+  std::optional<std::string_view> look_up(std::string_view key, std::size_t key_width);
   void build_index(std::size_t key_width);
 
   platform::Services& services_;
@@ -64,6 +64,7 @@ class IndexedSearch : public BaselineSearch {
   std::vector<std::uint64_t> index_;  // key hash << 32 | line number, in ascending order
   std::optional<std::size_t> index_key_width_;
   std::optional<StepwiseSearch> stepwise_;
+  std::string line_read_;  // the line read_on found last
 };
 
 }  // namespace ombrelix::detect

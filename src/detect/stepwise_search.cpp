@@ -2,11 +2,11 @@
 
 namespace ombrelix::detect {
 
-std::optional<std::string> StepwiseSearch::find(std::string_view key, std::size_t key_width) {
+std::optional<std::string_view> StepwiseSearch::find(std::string_view key, std::size_t key_width) {
   while (!services_.at_end(kBaselineNumber)) {
-    std::string baseline_line = services_.read_line(kBaselineNumber);
-    if (std::string_view(baseline_line).substr(0, key_width) == key)
-      return baseline_line;
+    baseline_line_ = services_.read_line(kBaselineNumber);
+    if (std::string_view(baseline_line_).substr(0, key_width) == key)
+      return baseline_line_;
   }
   return std::nullopt;
 }

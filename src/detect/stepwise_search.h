@@ -15,12 +15,13 @@ class StepwiseSearch : public BaselineSearch {
   StepwiseSearch(platform::Services& services, std::string_view baseline_path)
       : services_(services), baseline_path_(baseline_path) {}
 
-  std::optional<std::string> find(std::string_view key, std::size_t key_width) override;
+  std::optional<std::string_view> find(std::string_view key, std::size_t key_width) override;
   void start_over() override;
 
  private:
   platform::Services& services_;
   std::string baseline_path_;
+  std::string baseline_line_;
 };
 
 }  // namespace ombrelix::detect
