@@ -103,6 +103,14 @@ off_t append_position(int fd, off_t size, const std::filesystem::path& path) {
   return ctrl_z == tail + got ? size : start + (ctrl_z - tail);
 }
 
+// The bytes the line rules concern; every other byte is taken as it stands.
+constexpr std::array<bool, 256> kSpecialBytes = [] {
+  std::array<bool, 256> special{};
+  for (const char byte : {kCarriageReturn, kLineFeed, kNul, kCtrlZ})
+    special[static_cast<unsigned char>(byte)] = true;
+  return special;
+}();
+
 // A file's buffer takes its memory at its first use, uninitialised: a file that is opened and
 // closed again unread, as a baseline is after each miss, costs no allocation.
 class FileBuffer {
@@ -233,12 +241,9 @@ class OpenFile {
   // How many bytes from the next one on are neither CR, LF, NUL nor Ctrl-Z.
   std::size_t ordinary_run() const {
     std::size_t end = next_;
-    while (end < filled_ && !is_special(buffer_[end]))
+    while (end < filled_ && !kSpecialBytes[static_cast<unsigned char>(buffer_[end])])
       ++end;
     return end - next_;
-  }
-  static bool is_special(char byte) {
-    return byte == kCarriageReturn || byte == kLineFeed || byte == kNul || byte == kCtrlZ;
   }
 
   bool fill() {
