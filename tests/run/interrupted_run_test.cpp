@@ -106,6 +106,17 @@ TEST_F(InterruptedRunTest, InATooSmallTerminalNoKeyIsTakenUntilItIsBigEnough) {
   EXPECT_FALSE(fs::exists(drive_.store()));
 }
 
+// Held or not, the run can always be ended from its own terminal.
+TEST_F(InterruptedRunTest, CtrlCEndsARunHeldByATooSmallTerminal) {
+  ProgramInPty::Environment small;
+  small.columns = 79;
+  auto program = start(small);
+  ASSERT_TRUE(wait_for(*program, kTooSmallNotice)) << program->screen().text();
+  program->type("\x03");
+  expect_ended_by(*program, SIGINT);
+  EXPECT_FALSE(fs::exists(drive_.store()));
+}
+
 TEST_F(InterruptedRunTest, CtrlCAtTheDisclaimerEndsTheProgramAndCreatesNothing) {
   auto program = start();
   ASSERT_TRUE(wait_for(*program, kDisclaimerQuestion)) << program->screen().text();
