@@ -1,10 +1,10 @@
 // The registry comparison of a well-used Windows 98 machine after an install: an export of
-// 51,020 keys and 204,000 values (about 10 MB), of which the install changed `changed` values
-// and added a key with four values for about every tenth change (9,600 changes and 1,000 keys
-// for the install of a large application). Every changed or added value is a miss of the
-// forward search: the stepwise search then reads the rest of the baseline again, the indexed
-// search looks the next line up. The second argument keeps the logs open between records as
-// the scans do (1) or opens and closes them for each record (0). peak_rss_MB is the process's
+// 51,020 keys and 204,000 values (13.5 MB), of which the install changed `changed` values and
+// added a key with four values for every tenth change (9,600 changes and 960 keys for the
+// install of a large application). Every changed or added value is a miss of the forward
+// search: the stepwise search then reads the rest of the baseline again, the indexed search
+// looks the next line up. The second argument keeps the logs open between records as the
+// scans do (1) or opens and closes them for each record (0). peak_rss_MB is the process's
 // high-water mark over the benchmark's own loop.
 
 #include <benchmark/benchmark.h>

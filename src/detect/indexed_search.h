@@ -16,9 +16,10 @@ namespace ombrelix::detect {
 // The forward search of StepwiseSearch, with the same answer for every call, that reads the
 // baseline only once. Until the first miss it reads on through file 2 exactly as the stepwise
 // search does, keeping each line it reads; the miss has read the baseline to its end, and from
-// then on a search is a look-up: among the lines whose key has the hash of the key looked for,
-// sorted by line number, the first at or after the read position whose key is the key. A miss
-// still closes and reopens file 2, so a baseline that vanished fails as before.
+// then on a search is a look-up: the line at the read position when its key is the key (where
+// nothing changed), else, among the lines whose key has the hash of the key looked for, sorted
+// by line number, the first at or after the read position whose key is the key. A miss still
+// closes and reopens file 2, so a baseline that vanished fails as before.
 //
 // A baseline too large for the memory budget is searched step by step from where its reading
 // stopped, which is where the stepwise search would stand.
