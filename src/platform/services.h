@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -53,9 +54,14 @@ class Services {
   // a scan (the progress tick), so that the screen costs nothing per primitive.
   class DrawingGroup {
    public:
-    explicit DrawingGroup(Services& services) : services_(services) { ++services_.groups_; }
-    ~DrawingGroup() {
-      if (--services_.groups_ == 0)
+    explicit DrawingGroup(Services& services)
+        : services_(services), unwinding_(std::uncaught_exceptions()) {
+      ++services_.groups_;
+    }
+    // A group left by an error shows nothing: what handles the error draws and shows next,
+    // and a destructor must not throw while one is on its way.
+    ~DrawingGroup() noexcept(false) {
+      if (--services_.groups_ == 0 && std::uncaught_exceptions() == unwinding_)
         services_.show(false);
     }
     DrawingGroup(const DrawingGroup&) = delete;
@@ -63,6 +69,7 @@ class Services {
 
    private:
     Services& services_;
+    int unwinding_;
   };
 
   // While kept, logs appended to record by record keep their handles between records (see

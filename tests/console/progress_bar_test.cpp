@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/error_of.h"
 #include "support/store_fixture.h"
 
 namespace ombrelix::console {
@@ -68,6 +69,16 @@ TEST_F(ProgressBarTest, EachLineOffersTheScreenOnceAndNeverUrgently) {
   state.progress.wipe();
   EXPECT_EQ(device.presents() - presents, 20);
   EXPECT_EQ(device.urgent_presents(), urgent);
+}
+
+// A tick that fails (a position no run gives) raises its error out of the group, and the
+// screen is offered again as soon as the next primitive draws.
+TEST_F(ProgressBarTest, AFailedTickLeavesItsErrorAndNoGroupBehind) {
+  state.progress.set_position(1);
+  EXPECT_EQ(platform::error_of([&] { state.progress.tick(); }), platform::kIllegalFunctionCall);
+  const int presents = device.presents();
+  services.print("x");
+  EXPECT_EQ(device.presents(), presents + 1);
 }
 
 }  // namespace
