@@ -26,6 +26,11 @@ constexpr char ascii_upper(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
+// The same for a UTF-16 unit, as registry names fold: ASCII letters only.
+constexpr char16_t ascii_upper(char16_t c) {
+  return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - u'a' + u'A') : c;
+}
+
 inline std::string ascii_upper(std::string_view text) {
   std::string upper(text);
   for (char& c : upper)
@@ -33,8 +38,8 @@ inline std::string ascii_upper(std::string_view text) {
   return upper;
 }
 
-// True when the two names differ at most in the case of ASCII letters.
-constexpr bool same_ignoring_ascii_case(std::string_view a, std::string_view b) {
+template <typename Text>
+constexpr bool same_ignoring_ascii_case_of(Text a, Text b) {
   if (a.size() != b.size())
     return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
@@ -42,6 +47,14 @@ constexpr bool same_ignoring_ascii_case(std::string_view a, std::string_view b) 
       return false;
   }
   return true;
+}
+
+// True when the two names differ at most in the case of ASCII letters.
+constexpr bool same_ignoring_ascii_case(std::string_view a, std::string_view b) {
+  return same_ignoring_ascii_case_of(a, b);
+}
+constexpr bool same_ignoring_ascii_case(std::u16string_view a, std::u16string_view b) {
+  return same_ignoring_ascii_case_of(a, b);
 }
 
 }  // namespace ombrelix::platform

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ascii.h"
 #include "platform/cp1252.h"
 #include "platform/registry/creg_layout.h"
 #include "platform/registry/regedit4_format.h"
@@ -19,20 +20,6 @@ constexpr std::string_view kMachineRoot = "HKEY_LOCAL_MACHINE";
 constexpr std::string_view kUsersRoot = "HKEY_USERS";
 // The export goes out in pieces of about this size, so that it is never held whole.
 constexpr std::size_t kFlushAt = 1 << 20;
-
-char ascii_upper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool same_name(std::string_view a, std::string_view b) {
-  if (a.size() != b.size())
-    return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (ascii_upper(a[i]) != ascii_upper(b[i]))
-      return false;
-  }
-  return true;
-}
 
 std::vector<std::string> components_of(std::string_view path) {
   std::vector<std::string> parts;
@@ -107,7 +94,7 @@ class KeyLines {
   std::size_t common_length(const std::vector<std::string>& key) const {
     std::size_t common = 0;
     while (common < key.size() && common < written_.size() &&
-           same_name(key[common], written_[common]))
+           same_ignoring_ascii_case(key[common], written_[common]))
       ++common;
     return common;
   }
@@ -125,12 +112,13 @@ class FileExport : public WineRegistryVisitor {
 
   void root(std::u16string_view path) override {
     std::vector<std::string> parts = components_of(cp1252_from_utf16(path));
-    if (!parts.empty() && same_name(parts.front(), "REGISTRY"))
+    if (!parts.empty() && same_ignoring_ascii_case(parts.front(), "REGISTRY"))
       parts.erase(parts.begin());
-    const std::string_view hive = parts.empty()                         ? std::string_view{}
-                                  : same_name(parts.front(), "Machine") ? kMachineRoot
-                                  : same_name(parts.front(), "User")    ? kUsersRoot
-                                                                        : std::string_view{};
+    const std::string_view hive =
+        parts.empty()                                        ? std::string_view{}
+        : same_ignoring_ascii_case(parts.front(), "Machine") ? kMachineRoot
+        : same_ignoring_ascii_case(parts.front(), "User")    ? kUsersRoot
+                                                             : std::string_view{};
     if (hive != hive_)
       throw HiveError(shown_as_ + " is damaged: its keys do not lie in " + std::string(hive_));
     parts.front() = std::string(hive_);

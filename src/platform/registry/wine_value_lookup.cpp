@@ -1,23 +1,10 @@
 #include "platform/registry/wine_value_lookup.h"
 
+#include "platform/ascii.h"
 #include "platform/registry/registry_export.h"
 
 namespace ombrelix::platform::registry {
 namespace {
-
-char16_t ascii_upper(char16_t c) {
-  return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - u'a' + u'A') : c;
-}
-
-bool same_name(std::u16string_view a, std::u16string_view b) {
-  if (a.size() != b.size())
-    return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (ascii_upper(a[i]) != ascii_upper(b[i]))
-      return false;
-  }
-  return true;
-}
 
 class Lookup : public WineRegistryVisitor {
  public:
@@ -25,12 +12,14 @@ class Lookup : public WineRegistryVisitor {
       : key_path_(key_path), names_(names), found_(names.size()) {}
 
   void root(std::u16string_view) override {}
-  void key(std::u16string_view path) override { in_key_ = same_name(path, key_path_); }
+  void key(std::u16string_view path) override {
+    in_key_ = same_ignoring_ascii_case(path, key_path_);
+  }
   void value(const WineValue& value) override {
     if (!in_key_)
       return;
     for (std::size_t i = 0; i < names_.size(); ++i) {
-      if (same_name(value.name, names_.begin()[i]))
+      if (same_ignoring_ascii_case(value.name, names_.begin()[i]))
         found_[i] = value;
     }
   }
