@@ -101,9 +101,9 @@ TEST_F(InterruptedRunTest, InATooSmallTerminalNoKeyIsTakenUntilItIsBigEnough) {
   program->resize(25, 80);
   ASSERT_TRUE(wait_for(*program, kDisclaimerQuestion)) << program->screen().text();
   EXPECT_FALSE(fs::exists(drive_.store())) << "nothing was answered";
-  program->type("\x1b");
-  EXPECT_EQ(program->wait_for_exit(kLongWait), 0) << program->screen().text();
-  EXPECT_FALSE(fs::exists(drive_.store()));
+  // Had the Escape been kept, the run would have ended at the disclaimer.
+  program->type(" ");
+  EXPECT_TRUE(wait_for(*program, "starting first setup")) << program->screen().text();
 }
 
 // Held or not, the run can always be ended from its own terminal.

@@ -218,6 +218,9 @@ TerminalDevice::Clock::duration TerminalDevice::hold_while_unseen() {
     read_input(false);
     handle_terminal_events();
   }
+  // The start of a key sequence typed while nothing could be seen goes the way of its keys.
+  read_input(false);
+  decoder_.expire(Clock::time_point::max());
   return Clock::now() - start;
 }
 
