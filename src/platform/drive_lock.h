@@ -1,9 +1,9 @@
 #pragma once
 
 #include <optional>
-#include <utility>
 
 #include "platform/drive.h"
+#include "platform/unique_fd.h"
 
 namespace ombrelix::platform {
 
@@ -18,18 +18,9 @@ class DriveLock {
   // result holds none.
   static std::optional<DriveLock> take(const Drive& drive);
 
-  DriveLock(DriveLock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-  DriveLock& operator=(DriveLock&& other) noexcept {
-    std::swap(fd_, other.fd_);
-    return *this;
-  }
-  DriveLock(const DriveLock&) = delete;
-  DriveLock& operator=(const DriveLock&) = delete;
-  ~DriveLock();
-
  private:
-  explicit DriveLock(int fd) : fd_(fd) {}
-  int fd_ = -1;
+  explicit DriveLock(UniqueFd fd) : fd_(std::move(fd)) {}
+  UniqueFd fd_;
 };
 
 }  // namespace ombrelix::platform
