@@ -62,8 +62,7 @@ void IndexedSearch::start_over() {
     stepwise_->start_over();
     return;
   }
-  services_.close(kBaselineNumber);
-  services_.open_input(baseline_path_, kBaselineNumber);
+  services_.reopen_input(baseline_path_, kBaselineNumber);
   read_position_ = 0;
 }
 

@@ -48,6 +48,10 @@ class Services {
   void print_to_file(int number, std::string_view text, bool end_line);
   void close(int number);
   void close_all();
+  // The same as close(number) then open_input(dos_path, number), with the same outcome and
+  // errors; a file that is provably unchanged is only rewound (TextFiles::rewind_if_unchanged),
+  // which costs one stat instead of five system calls: a baseline is reopened after every miss.
+  void reopen_input(std::string_view dos_path, int number);
 
   // While one lives, the drawing primitives change the screen model only; the device is
   // offered the screen once, when the last one ends. For drawing that comes once per line of

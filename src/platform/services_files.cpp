@@ -86,6 +86,13 @@ void Services::close(int number) {
       [&] { files_.close(number); });
 }
 
+void Services::reopen_input(std::string_view dos_path, int number) {
+  if (files_.rewind_if_unchanged(host_path(dos_path), number))
+    return;
+  close(number);
+  open_input(dos_path, number);
+}
+
 // Every file is closed, also after one of them failed to write out; the first failure is
 // raised once all are closed.
 void Services::close_all() {

@@ -141,6 +141,7 @@ class OpenFile {
         mode_(mode),
         device_(identity.st_dev),
         inode_(identity.st_ino),
+        opened_as_(identity),
         path_(std::move(path)),
         buffer_(mode == FileMode::input ? kInputBufferSize : kAppendBufferSize) {}
   ~OpenFile() {
@@ -168,6 +169,25 @@ class OpenFile {
     info.st_dev = device_;
     info.st_ino = inode_;
     return info;
+  }
+  // True when the path's file, as a stat sees it now, is the one this handle opened, with
+  // the type, owner, permissions, size and change time it had: an open of it now would find what
+  // the open found. Any change of permissions, owner or ACL moves the change time.
+  bool is_unchanged(const struct stat& now) const {
+    return now.st_dev == opened_as_.st_dev && now.st_ino == opened_as_.st_ino &&
+           now.st_mode == opened_as_.st_mode && now.st_uid == opened_as_.st_uid &&
+           now.st_gid == opened_as_.st_gid && now.st_size == opened_as_.st_size &&
+           now.st_ctim.tv_sec == opened_as_.st_ctim.tv_sec &&
+           now.st_ctim.tv_nsec == opened_as_.st_ctim.tv_nsec;
+  }
+  // Input: back to the first byte, as a fresh open would stand.
+  void rewind() {
+    read_offset_ = 0;
+    next_ = 0;
+    filled_ = 0;
+    physical_end_ = false;
+    ended_ = false;
+    piece_after_lf_ = false;
   }
 
   // Appending: where the open put the start of writing, and how long the file then was.
@@ -249,10 +269,12 @@ class OpenFile {
   bool fill() {
     if (physical_end_)
       return false;
-    const ssize_t got =
-        retry_on_interrupt([&] { return ::read(fd_.get(), buffer_.data(), buffer_.size()); });
+    // Read at an offset of its own, so that a rewind costs no system call.
+    const ssize_t got = retry_on_interrupt(
+        [&] { return ::pread(fd_.get(), buffer_.data(), buffer_.size(), read_offset_); });
     if (got < 0)
       raise_for(FileOperation::read_in, errno, path_);
+    read_offset_ += got;
     next_ = 0;
     filled_ = static_cast<std::size_t>(got);
     physical_end_ = got == 0;
@@ -280,8 +302,10 @@ class OpenFile {
   FileMode mode_;
   dev_t device_;
   ino_t inode_;
+  struct stat opened_as_;  // the handle's file as the open checked it
   std::filesystem::path path_;
   FileBuffer buffer_;
+  off_t read_offset_ = 0;   // input: where the next fill reads
   std::size_t next_ = 0;    // input: the next byte to take; unused for append
   std::size_t filled_ = 0;  // input: bytes read into the buffer; append: bytes waiting
   bool physical_end_ = false;
@@ -401,6 +425,19 @@ void TextFiles::open(const std::filesystem::path& host_path, FileMode mode, int 
     forget_kept_of(*file);
   }
   files_[number] = std::move(file);
+}
+
+bool TextFiles::rewind_if_unchanged(const std::filesystem::path& host_path, int number) {
+  if (!is_open(number))
+    return false;
+  OpenFile& file = *files_[number];
+  if (file.mode() != FileMode::input || file.path() != host_path)
+    return false;
+  struct stat now {};
+  if (::stat(host_path.c_str(), &now) != 0 || !is_regular(now) || !file.is_unchanged(now))
+    return false;
+  file.rewind();
+  return true;
 }
 
 bool TextFiles::take_up_kept(const std::filesystem::path& host_path, int number) {

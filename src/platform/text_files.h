@@ -38,6 +38,13 @@ class TextFiles {
   void write_line(int number, std::string_view text) { print(number, text, true); }
   // Closing a number that is not open does nothing.
   void close(int number);
+  // Takes the file open for input under number from host_path back to its first line, as
+  // closing it and opening it again would, when a stat shows that the path still names the
+  // same regular file with the type, owner, permissions and change time the open found: an
+  // open now could not fail, nor open anything else. Returns false, changing nothing, in
+  // every other case (the file vanished, was replaced or changed, or is not open so): the
+  // caller then closes and opens, and meets any error the open meets.
+  bool rewind_if_unchanged(const std::filesystem::path& host_path, int number);
   // Closes every number and every kept handle.
   void close_all();
   bool is_open(int number) const;
