@@ -1,5 +1,6 @@
 // The monitor's command line, through the real program: answers and refusals come before any
 // drive is looked at or anything is drawn.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "support/temp_folder.h"
+#include "support/text_width.h"
 
 namespace ombrelix::run {
 namespace {
@@ -79,6 +81,9 @@ TEST(ProgramUsageTest, NamesTheDriveTheStoreFolderTheExitStatusesAndTheManual) {
                            "WINDOWS/ombrelix", "Exit status", "ombrelix(1)", "--version"}) {
     EXPECT_NE(help.out.find(part), std::string::npos) << part << "\n" << help.out;
   }
+  // The usage is read in the terminal the monitor itself needs: 80 columns, with the
+  // cursor's column to spare.
+  EXPECT_THAT(ombrelix::testing::lines_wider_than(help.out, 79), ::testing::IsEmpty());
   const ProgramRun refused = run_monitor(temp, temp.path(), "--nonsense");
   EXPECT_NE(refused.err.find(help.out), std::string::npos) << "the usage follows the refusal";
 }

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -9,6 +10,7 @@
 #include "creg/hive_key.h"
 #include "creg/hive_writer.h"
 #include "support/temp_folder.h"
+#include "support/text_width.h"
 
 namespace ombrelix::platform::command {
 namespace {
@@ -121,6 +123,7 @@ TEST_P(OmbrelixCommandArgumentsTest, AnswersOrRefusesWithoutADrive) {
   EXPECT_EQ(usage.rfind("Usage: ombrelix-command /C <command line>\n", 0), 0u) << usage;
   EXPECT_NE(usage.find("OMBRELIX_DRIVE_C"), std::string::npos);
   EXPECT_NE(usage.find("ombrelix-command(1)"), std::string::npos);
+  EXPECT_THAT(ombrelix::testing::lines_wider_than(usage, 79), ::testing::IsEmpty());
   EXPECT_EQ((c.status == 0 ? run.err : run.out), "");
   EXPECT_FALSE(std::filesystem::exists(temp / "C"));
 }
