@@ -70,7 +70,7 @@ void IndexedSearch::start_over() {
 std::optional<std::string_view> IndexedSearch::read_on(std::string_view key,
                                                        std::size_t key_width) {
   while (!services_.at_end(kBaselineNumber)) {
-    line_read_ = services_.read_line(kBaselineNumber);
+    services_.read_line(kBaselineNumber, line_read_);
     if (!stepwise_)
       keep(line_read_);
     if (key_matches(line_read_, key, key_width)) {
@@ -84,9 +84,9 @@ std::optional<std::string_view> IndexedSearch::read_on(std::string_view key,
 
 void IndexedSearch::read_to_end() {
   while (!services_.at_end(kBaselineNumber)) {
-    const std::string line = services_.read_line(kBaselineNumber);
+    services_.read_line(kBaselineNumber, line_read_);
     if (!stepwise_)
-      keep(line);
+      keep(line_read_);
   }
   reached_end();
 }

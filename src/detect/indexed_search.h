@@ -65,7 +65,7 @@ class IndexedSearch : public BaselineSearch {
   std::vector<std::uint64_t> index_;  // key hash << 32 | line number, in ascending order
   std::optional<std::size_t> index_key_width_;
   std::optional<StepwiseSearch> stepwise_;
-  std::string line_read_;  // the line read_on found last
+  std::string line_read_;  // the line read last; read_on returns it when it matches
 };
 
 }  // namespace ombrelix::detect

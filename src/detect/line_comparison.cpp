@@ -8,9 +8,10 @@ namespace ombrelix::detect {
 
 void compare_lines(platform::Services& services, LineProgress& progress, const LineScan& scan,
                    BaselineSearch& baseline, ComparedLineTest is_compared) {
+  std::string current_line;
   while (!services.at_end(kCurrentCopyNumber)) {
     progress.tick();
-    const std::string current_line = services.read_line(kCurrentCopyNumber);
+    services.read_line(kCurrentCopyNumber, current_line);
     if (is_compared(current_line) && !baseline.find(current_line, kWholeLine)) {
       logs::write_changed_line(services, scan.logs, current_line);
       show_changes_found(services, scan.notice);

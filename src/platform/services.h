@@ -43,6 +43,7 @@ class Services {
   void open_input(std::string_view dos_path, int number);
   void open_append(std::string_view dos_path, int number);
   std::string read_line(int number);
+  void read_line(int number, std::string& line);  // into line, whose memory is used again
   bool at_end(int number);
   void write_line(int number, std::string_view text);
   void print_to_file(int number, std::string_view text, bool end_line);

@@ -62,6 +62,11 @@ std::string Services::read_line(int number) {
       "read line", [&] { return shown_file(number); }, [&] { return files_.read_line(number); });
 }
 
+void Services::read_line(int number, std::string& line) {
+  naming_the_place(
+      "read line", [&] { return shown_file(number); }, [&] { files_.read_line(number, line); });
+}
+
 bool Services::at_end(int number) {
   return naming_the_place(
       "at end", [&] { return shown_file(number); }, [&] { return files_.at_end(number); });

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -110,6 +112,20 @@ constexpr std::array<bool, 256> kSpecialBytes = [] {
     special[static_cast<unsigned char>(byte)] = true;
   return special;
 }();
+
+constexpr std::size_t kWordSize = sizeof(std::uint64_t);
+// One more than the highest byte the line rules concern.
+constexpr std::uint64_t kAboveSpecialBytes = static_cast<unsigned char>(kCtrlZ) + 1;
+static_assert(kAboveSpecialBytes <= 128, "the test below holds for bytes up to 128");
+
+// True when one of the eight bytes is below kAboveSpecialBytes (the classic test for a byte
+// below n: the subtraction borrows into the top bit only there, for n of at most 128).
+bool has_byte_below_end_of_text(const char* word_start) {
+  constexpr std::uint64_t kOnes = ~std::uint64_t{0} / 255;
+  std::uint64_t word;
+  std::memcpy(&word, word_start, sizeof word);
+  return ((word - kOnes * kAboveSpecialBytes) & ~word & kOnes * 128) != 0;
+}
 
 // A file's buffer takes its memory at its first use, uninitialised: a file that is opened and
 // closed again unread, as a baseline is after each miss, costs no allocation.
@@ -224,7 +240,7 @@ class OpenFile {
     return !next || *next == kCtrlZ;
   }
 
-  std::string read_line();
+  void read_line(std::string& line);
   void append(std::string_view bytes);
 
   // Writes out the buffer and closes the handle; the handle is closed even when the write
@@ -258,12 +274,23 @@ class OpenFile {
   }
   void untake_byte() { --next_; }
 
-  // How many bytes from the next one on are neither CR, LF, NUL nor Ctrl-Z.
-  std::size_t ordinary_run() const {
+  // How many bytes from the next one on are neither CR, LF, NUL nor Ctrl-Z. Eight bytes at a
+  // time while none of them is below the highest of those; the bytes of a word that has one
+  // are looked at one by one.
+  std::size_t ordinary_run() {
+    const char* bytes = buffer_.data();
     std::size_t end = next_;
-    while (end < filled_ && !kSpecialBytes[static_cast<unsigned char>(buffer_[end])])
-      ++end;
-    return end - next_;
+    while (true) {
+      while (filled_ - end >= kWordSize && !has_byte_below_end_of_text(bytes + end))
+        end += kWordSize;
+      const std::size_t word_end = std::min(filled_, end + kWordSize);
+      for (; end < word_end; ++end) {
+        if (kSpecialBytes[static_cast<unsigned char>(bytes[end])])
+          return end - next_;
+      }
+      if (end == filled_)
+        return end - next_;
+    }
   }
 
   bool fill() {
@@ -321,13 +348,13 @@ class OpenFile {
 // the file. A line longer than the longest text is returned in pieces of that length, each
 // piece a line of its own, so nothing is lost. Runs of bytes that none of these rules concern
 // are taken whole from the buffer.
-std::string OpenFile::read_line() {
-  std::string line;
+void OpenFile::read_line(std::string& line) {
+  line.clear();
   bool after_lf = std::exchange(piece_after_lf_, false);
   while (true) {
     if (next_ == filled_ && !fill()) {
       ended_ = true;
-      return line;
+      return;
     }
     const std::size_t run = ordinary_run();
     if (run > 0) {
@@ -339,26 +366,26 @@ std::string OpenFile::read_line() {
         after_lf = false;
       if (run > room) {
         piece_after_lf_ = after_lf;
-        return line;
+        return;
       }
       continue;
     }
     const char byte = buffer_[next_++];
     if (byte == kCtrlZ) {
       ended_ = true;
-      return line;
+      return;
     }
     if (byte == kNul)
       continue;
     if (byte == kCarriageReturn && !after_lf) {
       if (peek_byte() == kLineFeed)
         take_byte();
-      return line;
+      return;
     }
     if (line.size() == kLongestText) {
       untake_byte();
       piece_after_lf_ = after_lf;
-      return line;
+      return;
     }
     line.push_back(byte);
     after_lf = byte == kLineFeed;
@@ -468,10 +495,16 @@ void TextFiles::forget_kept() {
 }
 
 std::string TextFiles::read_line(int number) {
+  std::string line;
+  read_line(number, line);
+  return line;
+}
+
+void TextFiles::read_line(int number, std::string& line) {
   OpenFile& file = input_file(number, kInputPastEndOfFile);
   if (file.at_end())
     throw Error(kInputPastEndOfFile);
-  return file.read_line();
+  file.read_line(line);
 }
 
 bool TextFiles::at_end(int number) {

@@ -32,6 +32,8 @@ class TextFiles {
 
   void open(const std::filesystem::path& host_path, FileMode mode, int number);
   std::string read_line(int number);
+  // The same into line, whose memory is used again: a scan reads every line through one.
+  void read_line(int number, std::string& line);
   bool at_end(int number);
   // print text to a file: the bytes, then CR LF when end_line is set.
   void print(int number, std::string_view text, bool end_line);

@@ -59,7 +59,17 @@ class ByteByByteReader {
   bool piece_after_lf_ = false;
 };
 
-// Runs of one byte, of lengths from 1 to beyond the longest text, mostly ordinary bytes; the
+// Ordinary bytes, most of them letters; the others lie next to the bytes the rules concern or
+// have their top bit set, where a reader that looks at several bytes at once could go wrong.
+char ordinary_byte(std::mt19937& random) {
+  static const std::string kUncommon{'\x01', '\t',   '\x0b', '\x0c', '\x0e', '\x19', '\x1b',
+                                     ' ',    '\x7f', '\x80', '\x8d', '\x9a', '\xff'};
+  if (random() % 8 != 0)
+    return static_cast<char>('a' + random() % 3);
+  return kUncommon[random() % kUncommon.size()];
+}
+
+// Runs of ordinary bytes, of lengths from 1 to beyond the longest text, mostly; the
 // bytes around each edge of the buffer are drawn anew from CR, LF, NUL and one ordinary byte,
 // so that a CR LF, an LF CR or a run is often cut by a refill.
 std::string random_file(std::mt19937& random) {
@@ -71,7 +81,8 @@ std::string random_file(std::mt19937& random) {
     const int kind = std::uniform_int_distribution<int>(0, 99)(random);
     if (kind < 60) {
       const std::size_t length = kind < 5 ? 32760 + random() % 20 : 1 + random() % 80;
-      bytes.append(length, static_cast<char>('a' + random() % 3));
+      for (std::size_t i = 0; i < length; ++i)
+        bytes += ordinary_byte(random);
     } else if (kind < 99) {
       bytes += special[random() % 3];  // CR, LF or NUL
     } else if (random() % 4 == 0) {
@@ -95,11 +106,18 @@ TEST(TextFilesBufferedReadTest, LinesAsTheRulesGiveThemByteByByte) {
     TextFiles files;
     files.open(folder.write("f.txt", bytes), FileMode::input, 1);
     ByteByByteReader reference(bytes);
+    // Every other line into one string used again, which holds the line before it.
+    std::string reused;
     for (int line = 0;; ++line) {
       ASSERT_EQ(files.at_end(1), reference.at_end()) << "before line " << line;
       if (reference.at_end())
         break;
-      ASSERT_EQ(files.read_line(1), reference.read_line()) << "line " << line;
+      if (line % 2 == 0) {
+        ASSERT_EQ(files.read_line(1), reference.read_line()) << "line " << line;
+      } else {
+        files.read_line(1, reused);
+        ASSERT_EQ(reused, reference.read_line()) << "line " << line;
+      }
     }
   }
 }
