@@ -10,8 +10,11 @@ namespace ombrelix::detect {
 namespace {
 
 constexpr int kLineNumberBits = 32;
-// Each line costs one index entry once the index is built.
-constexpr std::size_t kIndexBytesPerLine = sizeof(std::uint64_t);
+constexpr int kHashBits = 32;
+// The directory of the index has fewer than two groups per line, and at most 16 M.
+constexpr int kLargestDirectoryBits = 24;
+// Each line costs one index entry and up to two groups of its directory once it is built.
+constexpr std::size_t kIndexBytesPerLine = sizeof(std::uint64_t) + 2 * sizeof(std::uint32_t);
 
 bool key_matches(std::string_view line, std::string_view key, std::size_t key_width) {
   return line.substr(0, key_width) == key;
@@ -125,8 +128,12 @@ std::optional<std::string_view> IndexedSearch::look_up(std::string_view key,
   if (index_key_width_ != key_width)
     build_index(key_width);
   const std::uint32_t hash = options_.hash(key);
-  auto entry = std::lower_bound(index_.begin(), index_.end(), index_entry(hash, read_position_));
-  for (; entry != index_.end() && hash_of(*entry) == hash; ++entry) {
+  // The entries of the hash lie among those of its leading bits: the search starts there.
+  const std::size_t leading = hash >> (kHashBits - directory_bits_);
+  const auto first = index_.begin() + directory_[leading];
+  const auto last = index_.begin() + directory_[leading + 1];
+  auto entry = std::lower_bound(first, last, index_entry(hash, read_position_));
+  for (; entry != last && hash_of(*entry) == hash; ++entry) {
     const std::size_t number = line_number_of(*entry);
     const std::string_view line = lines_.line(number);
     if (key_matches(line, key, key_width)) {
@@ -160,6 +167,21 @@ void IndexedSearch::build_index(std::size_t key_width) {
   }
   index_ = std::move(entries);
   index_key_width_ = key_width;
+  build_directory();
+}
+
+// About one entry per group of leading bits, so that a look-up is mostly one step.
+void IndexedSearch::build_directory() {
+  directory_bits_ = 1;
+  while (directory_bits_ < kLargestDirectoryBits &&
+         (std::size_t{1} << directory_bits_) < index_.size())
+    ++directory_bits_;
+  const std::size_t groups = std::size_t{1} << directory_bits_;
+  directory_.assign(groups + 1, 0);
+  for (const std::uint64_t entry : index_)
+    ++directory_[(hash_of(entry) >> (kHashBits - directory_bits_)) + 1];
+  for (std::size_t group = 1; group <= groups; ++group)
+    directory_[group] += directory_[group - 1];
 }
 
 }  // namespace ombrelix::detect

@@ -55,6 +55,7 @@ class IndexedSearch : public BaselineSearch {
   void keep(std::string_view line);
   std::optional<std::string_view> look_up(std::string_view key, std::size_t key_width);
   void build_index(std::size_t key_width);
+  void build_directory();
 
   platform::Services& services_;
   std::string baseline_path_;
@@ -64,6 +65,10 @@ class IndexedSearch : public BaselineSearch {
   std::size_t read_position_ = 0;     // the number of the next line a search looks at
   std::vector<std::uint64_t> index_;  // key hash << 32 | line number, in ascending order
   std::optional<std::size_t> index_key_width_;
+  // For each value of the leading directory_bits_ bits of a hash, where its entries start in
+  // index_; one more element for the end.
+  std::vector<std::uint32_t> directory_;
+  int directory_bits_ = 1;
   std::optional<StepwiseSearch> stepwise_;
   std::string line_read_;  // the line read last; read_on returns it when it matches
 };
