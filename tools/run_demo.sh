@@ -28,16 +28,19 @@ run_monitor() {
   say "The monitor ended with exit status $status."
 }
 
+# Each line fits the 80-column terminal the monitor needs.
 first_start_text=(
-  "The first start on this drive: the title screen plays for about 7 seconds (any key"
-  "shortens it), then the disclaimer. Press any key but Escape to take the first snapshots"
-  "into C:\\WINDOWS\\OMBRELIX (Escape ends without touching the drive)."
+  "The first start on this drive: the title screen plays for about 7 seconds (any"
+  "key shortens it), then the disclaimer. Press any key but Escape to take the"
+  "first snapshots into C:\\WINDOWS\\OMBRELIX (Escape ends without touching the"
+  "drive)."
 )
 later_start_text=(
-  "The title screen (about 7 seconds, any key shortens it), then the five scans: win.ini,"
-  "system.ini, C:\\WINDOWS, C:\\WINDOWS\\SYSTEM and the registry. Findings appear on the"
-  "screen; then the report shows each log with findings page by page: press any key to turn"
-  "a page. The final screen ends the run after 2 seconds."
+  "The title screen (about 7 seconds, any key shortens it), then the five scans:"
+  "win.ini, system.ini, C:\\WINDOWS, C:\\WINDOWS\\SYSTEM and the registry. Findings"
+  "appear on the screen; then the report shows each log with findings page by"
+  "page: press any key to turn a page. The final screen ends the run after 2"
+  "seconds."
 )
 
 if [ -n "${OMBRELIX_DRIVE_C:-}" ]; then
@@ -54,7 +57,8 @@ fi
 export OMBRELIX_DRIVE_C="$PWD/demo/drive"
 if [ ! -d "$OMBRELIX_DRIVE_C/WINDOWS" ]; then
   "$build_dir/ombrelix-make-demo-drive" "$OMBRELIX_DRIVE_C"
-  say "Generated a Windows 98 SE drive C: in demo/drive (rm -rf demo/drive starts the demo over)."
+  say "Generated a Windows 98 SE drive C: in demo/drive" \
+    "(rm -rf demo/drive starts the demo over)."
 fi
 
 if ! has_store_folder "$OMBRELIX_DRIVE_C"; then
@@ -65,13 +69,14 @@ if ! has_store_folder "$OMBRELIX_DRIVE_C"; then
 fi
 
 if [ ! -e "$OMBRELIX_DRIVE_C/WINDOWS/PSHOP98.EXE" ]; then
-  say "Step 2 of 3: installing a small application on the demo drive, as its setup would."
+  say "Step 2 of 3: installing a small application on the demo drive, as its setup" \
+    "would."
   "$build_dir/ombrelix-demo-install" "$OMBRELIX_DRIVE_C"
   say "Step 3 of 3: the next start finds all of it." "${later_start_text[@]}"
 else
-  say "The demo application is installed and the last run took it into its baselines, so" \
-    "this start finds nothing new: every scan says \"No changes detected\". rm -rf demo/drive" \
-    "starts the demo over." "${later_start_text[@]}"
+  say "The demo application is installed and the last run took it into its baselines," \
+    "so this start finds nothing new: every scan says \"No changes detected\"." \
+    "rm -rf demo/drive starts the demo over." "${later_start_text[@]}"
 fi
 wait_for_enter
 run_monitor
