@@ -1,7 +1,9 @@
 #include "platform/command/folder_reader.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <ctime>
 #include <string>
@@ -65,6 +67,32 @@ bool status_of(const fs::path& path, struct stat& status) {
   return ::stat(path.c_str(), &status) == 0 || ::lstat(path.c_str(), &status) == 0;
 }
 
+// The folder being listed, held open so that each of its entries is looked up by its name
+// alone instead of by the whole path again: half the cost of a stat in a folder of thousands.
+class OpenFolder {
+ public:
+  explicit OpenFolder(const fs::path& folder)
+      : folder_(folder), fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+  ~OpenFolder() {
+    if (fd_ >= 0)
+      ::close(fd_);
+  }
+  OpenFolder(const OpenFolder&) = delete;
+  OpenFolder& operator=(const OpenFolder&) = delete;
+
+  // status_of the entry of that name.
+  bool status_of_entry(const std::string& name, struct stat& status) const {
+    if (fd_ < 0)
+      return status_of(folder_ / name, status);
+    return ::fstatat(fd_, name.c_str(), &status, 0) == 0 ||
+           ::fstatat(fd_, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+  }
+
+ private:
+  const fs::path& folder_;
+  int fd_;
+};
+
 // Times are shown in the local time of the process, as DOS shows the local time FAT stores.
 // A FAT volume mounted with tz=UTC hands the stored local time back as if it were UTC: run
 // with TZ=UTC then to see it unchanged.
@@ -121,10 +149,11 @@ std::vector<ListingEntry> read_listing_entries(const fs::path& folder, bool is_r
   const auto fat_names = on_fat ? read_fat_names(folder) : std::nullopt;
   const std::vector<FoundEntry> found =
       fat_names ? entries_of_fat_folder(*fat_names) : entries_of_plain_folder(folder);
+  const OpenFolder open_folder(folder);
   for (const FoundEntry& entry : found) {
-    const fs::path path = folder / entry.host_name;
-    if (!status_of(path, status))
+    if (!open_folder.status_of_entry(entry.host_name, status))
       continue;
+    const fs::path path = folder / entry.host_name;
     if (hidden_from_dir(dos_attributes(path, on_fat)))
       continue;
     listed.push_back(listing_entry(entry.short_name, entry.long_name, status));
