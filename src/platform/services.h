@@ -92,7 +92,7 @@ class Services {
   void show(bool urgent);
   // The file open under this number as drive C: shows it; empty when none is.
   std::string shown_file(int number) const;
-  std::filesystem::path host_path(std::string_view dos_path);
+  const std::filesystem::path& host_path(std::string_view dos_path);
 
   Device& device_;
   Drive& drive_;
@@ -101,7 +101,15 @@ class Services {
   TextFiles files_;
   int groups_ = 0;
   bool keeping_files_ = false;
-  std::unordered_map<std::string, std::filesystem::path> resolved_;
+  // Looked up by the DOS path as it is passed, without a copy of it.
+  struct DosPathHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view path) const {
+      return std::hash<std::string_view>{}(path);
+    }
+  };
+  std::unordered_map<std::string, std::filesystem::path, DosPathHash, std::equal_to<>> resolved_;
+  std::filesystem::path unkept_path_;  // host_path's answer while files are not kept
 };
 
 }  // namespace ombrelix::platform

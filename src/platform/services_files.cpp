@@ -20,40 +20,43 @@ auto naming_the_place(std::string_view operation, Name&& file, Work&& work) {
 
 }  // namespace
 
-std::filesystem::path Services::host_path(std::string_view dos_path) {
-  if (!keeping_files_)
-    return drive_.resolve(dos_path);
-  const std::string key(dos_path);
-  if (const auto known = resolved_.find(key); known != resolved_.end())
+// Valid until the next call: a log is opened once per record, so a resolved path is neither
+// copied nor looked up through a copy of its DOS path.
+const std::filesystem::path& Services::host_path(std::string_view dos_path) {
+  if (!keeping_files_) {
+    unkept_path_ = drive_.resolve(dos_path);
+    return unkept_path_;
+  }
+  if (const auto known = resolved_.find(dos_path); known != resolved_.end())
     return known->second;
-  return resolved_.emplace(key, drive_.resolve(dos_path)).first->second;
+  return resolved_.emplace(std::string(dos_path), drive_.resolve(dos_path)).first->second;
 }
 
 std::string Services::shown_file(int number) const {
-  const std::filesystem::path path = files_.path_of(number);
+  const std::filesystem::path& path = files_.path_of(number);
   return path.empty() ? std::string() : drive_.dos_path_of(path);
 }
 
 // A path that cannot be resolved (a link off the drive) is named as the program wrote it.
 void Services::open_input(std::string_view dos_path, int number) {
-  std::filesystem::path host;
+  const std::filesystem::path* host = nullptr;
   const auto shown = [&] {
-    return host.empty() ? std::string(dos_path) : drive_.dos_path_of(host);
+    return host == nullptr ? std::string(dos_path) : drive_.dos_path_of(*host);
   };
   naming_the_place("open for input", shown, [&] {
-    host = host_path(dos_path);
-    files_.open(host, FileMode::input, number);
+    host = &host_path(dos_path);
+    files_.open(*host, FileMode::input, number);
   });
 }
 
 void Services::open_append(std::string_view dos_path, int number) {
-  std::filesystem::path host;
+  const std::filesystem::path* host = nullptr;
   const auto shown = [&] {
-    return host.empty() ? std::string(dos_path) : drive_.dos_path_of(host);
+    return host == nullptr ? std::string(dos_path) : drive_.dos_path_of(*host);
   };
   naming_the_place("open for append", shown, [&] {
-    host = host_path(dos_path);
-    files_.open(host, FileMode::append, number);
+    host = &host_path(dos_path);
+    files_.open(*host, FileMode::append, number);
   });
 }
 
@@ -85,7 +88,7 @@ void Services::print_to_file(int number, std::string_view text, bool end_line) {
 
 // A close that fails has already freed its number, so the file is taken note of before.
 void Services::close(int number) {
-  const std::filesystem::path host = files_.path_of(number);
+  const std::string host = files_.path_of(number).native();
   naming_the_place(
       "close file", [&] { return host.empty() ? std::string() : drive_.dos_path_of(host); },
       [&] { files_.close(number); });

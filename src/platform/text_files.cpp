@@ -468,8 +468,9 @@ bool TextFiles::rewind_if_unchanged(const std::filesystem::path& host_path, int 
 }
 
 bool TextFiles::take_up_kept(const std::filesystem::path& host_path, int number) {
-  const auto kept = std::find_if(kept_.begin(), kept_.end(),
-                                 [&](const auto& file) { return file->path() == host_path; });
+  const auto kept = std::find_if(kept_.begin(), kept_.end(), [&](const auto& file) {
+    return file->path().native() == host_path.native();
+  });
   if (kept == kept_.end())
     return false;
   refuse_if_open(files_, (*kept)->identity());
@@ -549,8 +550,9 @@ void TextFiles::close_all() {
     throw *first_failure;
 }
 
-std::filesystem::path TextFiles::path_of(int number) const {
-  return is_open(number) ? files_[number]->path() : std::filesystem::path();
+const std::filesystem::path& TextFiles::path_of(int number) const {
+  static const std::filesystem::path kNone;
+  return is_open(number) ? files_[number]->path() : kNone;
 }
 
 bool TextFiles::is_open(int number) const {

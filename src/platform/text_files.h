@@ -51,7 +51,7 @@ class TextFiles {
   void close_all();
   bool is_open(int number) const;
   // The host path the file under this number was opened with; empty when none is open.
-  std::filesystem::path path_of(int number) const;
+  const std::filesystem::path& path_of(int number) const;
 
   // While appends are kept open, closing a file open for append writes its buffer out as
   // always but keeps the handle, and the next open for append of the same path, under any
