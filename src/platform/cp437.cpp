@@ -40,21 +40,6 @@ constexpr std::array<char32_t, 256> kCodePoints = {
     0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
-std::string utf8_of(char32_t code_point) {
-  std::string bytes;
-  if (code_point < 0x80) {
-    bytes += static_cast<char>(code_point);
-  } else if (code_point < 0x800) {
-    bytes += static_cast<char>(0xC0 | (code_point >> 6));
-    bytes += static_cast<char>(0x80 | (code_point & 0x3F));
-  } else {
-    bytes += static_cast<char>(0xE0 | (code_point >> 12));
-    bytes += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-    bytes += static_cast<char>(0x80 | (code_point & 0x3F));
-  }
-  return bytes;
-}
-
 // The code page 437 byte of each character of its upper half.
 const std::map<char32_t, std::uint8_t>& upper_half_by_code_point() {
   static const std::map<char32_t, std::uint8_t> table = [] {
@@ -177,6 +162,26 @@ std::optional<char32_t> decode_utf8(std::string_view bytes) {
     code_point = (code_point << 6) | (next & 0x3F);
   }
   return code_point;
+}
+
+std::string utf8_of(char32_t code_point) {
+  std::string bytes;
+  if (code_point < 0x80) {
+    bytes += static_cast<char>(code_point);
+  } else if (code_point < 0x800) {
+    bytes += static_cast<char>(0xC0 | (code_point >> 6));
+    bytes += static_cast<char>(0x80 | (code_point & 0x3F));
+  } else if (code_point < 0x10000) {
+    bytes += static_cast<char>(0xE0 | (code_point >> 12));
+    bytes += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+    bytes += static_cast<char>(0x80 | (code_point & 0x3F));
+  } else {
+    bytes += static_cast<char>(0xF0 | (code_point >> 18));
+    bytes += static_cast<char>(0x80 | ((code_point >> 12) & 0x3F));
+    bytes += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+    bytes += static_cast<char>(0x80 | (code_point & 0x3F));
+  }
+  return bytes;
 }
 
 std::string utf8_to_cp437(std::string_view utf8, char replacement) {

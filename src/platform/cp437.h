@@ -34,6 +34,9 @@ std::size_t utf8_sequence_length(unsigned char lead);
 // character beyond U+10FFFF, a cut or an overlong sequence included.
 std::optional<char32_t> decode_utf8(std::string_view bytes);
 
+// The UTF-8 bytes of a Unicode character (one to four of them).
+std::string utf8_of(char32_t code_point);
+
 // Host names are UTF-8; DOS shows names in code page 437. A character that code page 437
 // has no glyph for, a control character, and each byte that is not part of a well-formed
 // sequence become `replacement`.

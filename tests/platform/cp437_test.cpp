@@ -34,6 +34,7 @@ TEST(Cp437Test, NoCodeComesOutAsAControlCharacter) {
   }
 }
 
+// The well-formed cases are also what the encoder must give back, one to four bytes long.
 TEST(Cp437Test, DecodesOnlyWellFormedUtf8) {
   const struct {
     const char* bytes;
@@ -59,6 +60,8 @@ TEST(Cp437Test, DecodesOnlyWellFormedUtf8) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(decode_utf8(c.bytes), c.character) << testing::PrintToString(std::string(c.bytes));
+    if (c.character)
+      EXPECT_EQ(utf8_of(*c.character), c.bytes);
   }
 }
 

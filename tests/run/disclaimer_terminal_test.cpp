@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/cp437.h"
 #include "platform/error.h"
 #include "platform/terminal/terminal_device.h"
 #include "run/error_trap.h"
@@ -19,7 +20,7 @@ using platform::terminal::VtermScreen;
 std::string shown_text(const VtermScreen& shown, int row, int column, std::size_t length) {
   std::string text;
   for (std::size_t i = 0; i < length; ++i) {
-    text += platform::terminal::utf8_of(shown.cell(row, column + static_cast<int>(i)).character);
+    text += platform::utf8_of(shown.cell(row, column + static_cast<int>(i)).character);
   }
   return text;
 }

@@ -59,6 +59,4 @@ inline std::string differences(const ScreenModel& model, const VtermScreen& show
   return differences(Frame::of(model), shown);
 }
 
-std::string utf8_of(char32_t code_point);
-
 }  // namespace ombrelix::platform::terminal
