@@ -93,6 +93,7 @@ class Services {
   // The file open under this number as drive C: shows it; empty when none is.
   std::string shown_file(int number) const;
   const std::filesystem::path& host_path(std::string_view dos_path);
+  void open_file(std::string_view dos_path, int number, FileMode mode);
 
   Device& device_;
   Drive& drive_;

@@ -38,26 +38,23 @@ std::string Services::shown_file(int number) const {
 }
 
 // A path that cannot be resolved (a link off the drive) is named as the program wrote it.
-void Services::open_input(std::string_view dos_path, int number) {
+void Services::open_file(std::string_view dos_path, int number, FileMode mode) {
   const std::filesystem::path* host = nullptr;
   const auto shown = [&] {
     return host == nullptr ? std::string(dos_path) : drive_.dos_path_of(*host);
   };
-  naming_the_place("open for input", shown, [&] {
+  naming_the_place(mode == FileMode::input ? "open for input" : "open for append", shown, [&] {
     host = &host_path(dos_path);
-    files_.open(*host, FileMode::input, number);
+    files_.open(*host, mode, number);
   });
 }
 
+void Services::open_input(std::string_view dos_path, int number) {
+  open_file(dos_path, number, FileMode::input);
+}
+
 void Services::open_append(std::string_view dos_path, int number) {
-  const std::filesystem::path* host = nullptr;
-  const auto shown = [&] {
-    return host == nullptr ? std::string(dos_path) : drive_.dos_path_of(*host);
-  };
-  naming_the_place("open for append", shown, [&] {
-    host = &host_path(dos_path);
-    files_.open(*host, FileMode::append, number);
-  });
+  open_file(dos_path, number, FileMode::append);
 }
 
 std::string Services::read_line(int number) {
