@@ -5,10 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
+#include "support/crlf_files.h"
 #include "support/temp_folder.h"
 
 namespace ombrelix::testing {
@@ -35,11 +34,6 @@ std::string make_command(const fs::path& staging, const std::string& targets) {
          OMBRELIX_BINARY_DIR + "' DESTDIR='" + staging.string() + "' PREFIX=/usr " + targets;
 }
 
-std::string contents_of(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 bool tool_exists(const std::string& name) {
   int status = 0;
   output_of("command -v " + name, status);
@@ -59,7 +53,7 @@ TEST(InstallTest, InstallsStrippedProgramsAndManualPagesAndUninstallRemovesThem)
     const fs::path installed = staging / "usr/bin" / program;
     ASSERT_TRUE(fs::exists(installed)) << installed;
     EXPECT_TRUE((fs::status(installed).permissions() & fs::perms::others_exec) != fs::perms::none);
-    const std::string bytes = contents_of(installed);
+    const std::string bytes = read_bytes(installed);
     EXPECT_EQ(bytes.find(".debug_info"), std::string::npos) << program << " keeps debug data";
     EXPECT_EQ(bytes.find(".symtab"), std::string::npos) << program << " keeps its symbols";
     EXPECT_LT(fs::file_size(installed), fs::file_size(fs::path(OMBRELIX_BINARY_DIR) / program));
@@ -67,7 +61,7 @@ TEST(InstallTest, InstallsStrippedProgramsAndManualPagesAndUninstallRemovesThem)
   for (const char* page : kManualPages) {
     const fs::path installed = staging / "usr/share/man/man1" / page;
     ASSERT_TRUE(fs::exists(installed)) << installed;
-    EXPECT_EQ(contents_of(installed), contents_of(fs::path(OMBRELIX_SOURCE_DIR) / "man" / page));
+    EXPECT_EQ(read_bytes(installed), read_bytes(fs::path(OMBRELIX_SOURCE_DIR) / "man" / page));
   }
 
   const std::string removing = output_of(make_command(staging.path(), "uninstall"), status);

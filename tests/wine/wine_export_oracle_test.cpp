@@ -4,15 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "platform/ascii.h"
 #include "platform/command/interpreter.h"
 #include "platform/drive.h"
+#include "support/crlf_files.h"
 #include "support/wine_session.h"
 #include "wine/regedit_text.h"
 
@@ -20,11 +20,6 @@ namespace ombrelix::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 std::vector<std::string> run_ours(const fs::path& drive_c, std::string_view line) {
   const platform::Drive drive(drive_c);
@@ -34,15 +29,10 @@ std::vector<std::string> run_ours(const fs::path& drive_c, std::string_view line
   return screen;
 }
 
-char ascii_upper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 bool same_or_below(std::string_view path, std::string_view key) {
   if (path.size() < key.size() || (path.size() > key.size() && path[key.size()] != '\\'))
     return false;
-  return std::equal(key.begin(), key.end(), path.begin(),
-                    [](char a, char b) { return ascii_upper(a) == ascii_upper(b); });
+  return platform::same_ignoring_ascii_case(path.substr(0, key.size()), key);
 }
 
 // Keys that Wine makes volatile each time it starts (as Windows does for most of them):
@@ -111,14 +101,14 @@ ReadBackExport wine_export(const WineSession& wine, const char* name) {
   EXPECT_EQ(wine.wine({"regedit", "/E", std::string("C:\\") + name}), 0);
   wine.wait_for_registry_files();
   const fs::path file = wine.drive_c() / name;
-  const ReadBackExport keys = read_regedit5(read_file(file));
+  const ReadBackExport keys = read_regedit5(read_bytes(file));
   fs::remove(file);
   return keys;
 }
 
 ReadBackExport our_export(const WineSession& wine) {
   EXPECT_TRUE(run_ours(wine.drive_c(), "start /w c:\\windows\\regedit -e c:\\ours.reg").empty());
-  const ReadBackExport keys = read_regedit4(read_file(wine.drive_c() / "ours.reg"));
+  const ReadBackExport keys = read_regedit4(read_bytes(wine.drive_c() / "ours.reg"));
   fs::remove(wine.drive_c() / "ours.reg");
   return keys;
 }

@@ -5,23 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "logs/log_records.h"
+#include "support/crlf_files.h"
 #include "support/wine_session.h"
 
 namespace ombrelix::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // ombrelix --batch on the prefix's drive_c; gives its exit status.
 int run_monitor(const WineSession& wine) {
@@ -36,7 +31,7 @@ int run_monitor(const WineSession& wine) {
 // The finding records of a history log, without the report headers and end lines.
 std::vector<std::string> findings_in(const fs::path& log) {
   std::vector<std::string> findings;
-  const std::string text = read_file(log);
+  const std::string text = read_bytes(log);
   std::size_t start = 0;
   while (start < text.size()) {
     std::size_t end = text.find("\r\n", start);

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -15,6 +14,7 @@
 
 #include "demo_drive/demo_drive.h"
 #include "platform/cp437.h"
+#include "support/crlf_files.h"
 #include "support/temp_folder.h"
 
 namespace ombrelix::platform::command {
@@ -48,11 +48,6 @@ bool has_tool(const std::string& name) {
   int status = 0;
   shell_output("PATH=$PATH:/usr/sbin:/sbin command -v " + name, &status);
   return status == 0;
-}
-
-std::string read_file(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 std::vector<std::string> lines_of(const std::string& text) {
@@ -267,7 +262,8 @@ class RealFatTest : public ::testing::TestWithParam<FatKind> {
     fs::create_directories(mount);
     fs::create_directories(out_);
     const std::string checks = checks_script(mount, out_);
-    if (read_file("/proc/filesystems").find("\tvfat\n") != std::string::npos && ::geteuid() == 0) {
+    if (testing::read_bytes("/proc/filesystems").find("\tvfat\n") != std::string::npos &&
+        ::geteuid() == 0) {
       const std::string mounted = shell_output(
           "mount -t vfat -o loop," + std::string(kMountOptions) + " " + quoted(image_) + " " +
           quoted(mount) + " && echo mounted > " + quoted(out_ / "mounted"));
@@ -352,11 +348,14 @@ TEST_P(RealFatTest, DirMatchesMdirAndTwoRunsFindTheInstallation) {
     GTEST_SKIP() << "no kernel here mounts vfat: " << why;
 
   for (const auto& folder : folders)
-    expect_same_listing(read_file(out_ / folder.file), expected[folder.file], folder.dos_folder);
+    expect_same_listing(testing::read_bytes(out_ / folder.file), expected[folder.file],
+                        folder.dos_folder);
   EXPECT_EQ(expected["dir_windows"].label_line, " Volume in drive C is WIN98SE");
 
-  EXPECT_EQ(read_file(out_ / "first_run"), "0\n") << read_file(out_ / "first_run.txt") << log_;
-  EXPECT_EQ(read_file(out_ / "second_run"), "1\n") << read_file(out_ / "second_run.txt") << log_;
+  EXPECT_EQ(testing::read_bytes(out_ / "first_run"), "0\n")
+      << testing::read_bytes(out_ / "first_run.txt") << log_;
+  EXPECT_EQ(testing::read_bytes(out_ / "second_run"), "1\n")
+      << testing::read_bytes(out_ / "second_run.txt") << log_;
   const std::string listed = mtools("mdir -a -b", image_, "::/WINDOWS/OMBRELIX");
   for (const char* kept : {"win.1st", "winsys.1st", "win.dir", "winsys.dir", "win_ini.dir",
                            "sys_ini.dir", "reg.txt", "ver.txt", "win_log.txt", "wsys_log.txt"}) {

@@ -6,6 +6,7 @@
 
 #include "platform/command/interpreter.h"
 #include "platform/drive.h"
+#include "support/crlf_files.h"
 #include "support/wine_prefix_files.h"
 
 namespace ombrelix::platform::command {
@@ -90,8 +91,7 @@ TEST_F(WinePrefixTest, VerShowsTheVersionWineApplies) {
 TEST_F(WinePrefixTest, TheExportIsTakenFromWinesFiles) {
   prefix_.user("[Software\\\\Wine] 1\n\"Version\"=\"win98\"\n");
   EXPECT_TRUE(run("start /w c:\\windows\\regedit -e c:\\windows\\reg.now").empty());
-  std::ifstream in(prefix_.drive_c() / "windows" / "reg.now", std::ios::binary);
-  const std::string text(std::istreambuf_iterator<char>(in), {});
+  const std::string text = testing::read_bytes(prefix_.drive_c() / "windows" / "reg.now");
   EXPECT_TRUE(text.starts_with("REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE]\r\n\r\n[HKEY_USERS]\r\n"));
   EXPECT_NE(text.find("[HKEY_USERS\\S-1-5-21-0-0-0-1000\\Software\\Wine]\r\n"
                       "\"Version\"=\"win98\"\r\n"),

@@ -3,10 +3,9 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
+#include "support/crlf_files.h"
 #include "support/temp_folder.h"
 
 namespace ombrelix::tools::screenshots {
@@ -16,11 +15,6 @@ namespace fs = std::filesystem;
 
 constexpr const char* kFonts[] = {"/usr/share/consolefonts/Uni2-VGA16.psf.gz",
                                   "/usr/share/consolefonts/FullGreek-VGA16.psf.gz"};
-
-std::string contents_of(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 std::uint32_t big_endian(const std::string& bytes, std::size_t at) {
   std::uint32_t value = 0;
@@ -48,7 +42,7 @@ TEST(ScreenshotsProgramTest, DrawsTheFiveScreensOfTheDemo) {
 
   std::string title;
   for (const char* name : {"title", "disclaimer", "scan", "report", "final"}) {
-    const std::string png = contents_of(folder / "screens" / (std::string(name) + ".png"));
+    const std::string png = testing::read_bytes(folder / "screens" / (std::string(name) + ".png"));
     ASSERT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8)) << name;
     EXPECT_EQ(png.substr(12, 4), "IHDR");
     EXPECT_EQ(big_endian(png, 16), 720u) << name << ": 80 cells of 9 pixels";
