@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "creg/hive_key.h"
+#include "creg/hive_writer.h"
 #include "platform/command/interpreter.h"
 #include "platform/drive.h"
 #include "support/temp_folder.h"
@@ -40,6 +42,17 @@ class DriveTest : public ::testing::Test {
   static void set_time(const std::filesystem::path& path, std::time_t modified) {
     const struct timespec times[2] = {{modified, 0}, {modified, 0}};
     ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
+  }
+
+  // The smallest registry regedit exports: a SYSTEM.DAT with the Windows 98 version and a
+  // USER.DAT with one desktop value.
+  void write_small_registry() const {
+    tools::creg::HiveKey system;
+    system.key("SOFTWARE\\Microsoft\\Windows\\CurrentVersion").set_string("Version", "Windows 98");
+    tools::creg::write_hive(temp_ / "WINDOWS" / "SYSTEM.DAT", system);
+    tools::creg::HiveKey user;
+    user.key(".DEFAULT\\Control Panel\\Desktop").set_string("Wallpaper", "(None)");
+    tools::creg::write_hive(temp_ / "WINDOWS" / "USER.DAT", user);
   }
 
   std::string read(std::string_view relative) const { return temp_.read(relative); }

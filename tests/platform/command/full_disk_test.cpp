@@ -5,8 +5,6 @@
 #include <filesystem>
 #include <string>
 
-#include "creg/hive_key.h"
-#include "creg/hive_writer.h"
 #include "platform/command/drive_fixture.h"
 
 namespace ombrelix::platform::command {
@@ -20,12 +18,7 @@ class FullDiskTest : public DriveTest, public ::testing::WithParamInterface<test
     fs::create_directories(temp_ / "WINDOWS" / "ombrelix");
     file("WINDOWS/WIN.INI", "[windows]\r\nload=\r\nrun=\r\n");
     file("WINDOWS/NOTEPAD.EXE", std::string(4000, 'n'));
-    tools::creg::HiveKey system;
-    system.key("SOFTWARE\\Microsoft\\Windows\\CurrentVersion").set_string("Version", "Windows 98");
-    tools::creg::write_hive(temp_ / "WINDOWS" / "SYSTEM.DAT", system);
-    tools::creg::HiveKey user;
-    user.key(".DEFAULT\\Control Panel\\Desktop").set_string("Wallpaper", "(None)");
-    tools::creg::write_hive(temp_ / "WINDOWS" / "USER.DAT", user);
+    write_small_registry();
   }
 
   // What the child saw: the screen lines, then the names left in the store folder.

@@ -1,5 +1,3 @@
-#include "creg/hive_key.h"
-#include "creg/hive_writer.h"
 #include "platform/command/drive_fixture.h"
 
 namespace ombrelix::platform::command {
@@ -9,12 +7,7 @@ class RegeditExportTest : public DriveTest {
  protected:
   RegeditExportTest() {
     std::filesystem::create_directory(temp_ / "WINDOWS" / "ombrelix");
-    tools::creg::HiveKey system;
-    system.key("SOFTWARE\\Microsoft\\Windows\\CurrentVersion").set_string("Version", "Windows 98");
-    tools::creg::write_hive(temp_ / "WINDOWS" / "SYSTEM.DAT", system);
-    tools::creg::HiveKey user;
-    user.key(".DEFAULT\\Control Panel\\Desktop").set_string("Wallpaper", "(None)");
-    tools::creg::write_hive(temp_ / "WINDOWS" / "USER.DAT", user);
+    write_small_registry();
   }
 };
 
