@@ -409,11 +409,12 @@ void OpenFile::append(std::string_view bytes) {
 
 namespace {
 
-// Raises 55 when the file is open under any number of the table.
+// Raises 55 when the file is open under any number of the table up to the highest number
+// ever used: a log is opened for each record, and a run uses the first few numbers only.
 template <class Table>
-void refuse_if_open(const Table& table, const struct stat& identity) {
-  for (const auto& file : table) {
-    if (file && file->is_file(identity))
+void refuse_if_open(const Table& table, int highest_used, const struct stat& identity) {
+  for (int number = kFirstFileNumber; number <= highest_used; ++number) {
+    if (table[number] && table[number]->is_file(identity))
       throw Error(kFileAlreadyOpen);
   }
 }
@@ -434,12 +435,12 @@ void TextFiles::open(const std::filesystem::path& host_path, FileMode mode, int 
   // no refusal of the open itself (a lock, a read-only file) hides that it is in use.
   struct stat named {};
   if (mode == FileMode::append && ::stat(host_path.c_str(), &named) == 0)
-    refuse_if_open(files_, named);
+    refuse_if_open(files_, highest_used_, named);
   UniqueFd handle(mode == FileMode::input ? open_for_input(host_path) : open_for_append(host_path));
   const struct stat identity = checked_identity(handle);
   off_t start = 0;
   if (mode == FileMode::append) {
-    refuse_if_open(files_, identity);
+    refuse_if_open(files_, highest_used_, identity);
     start = append_position(handle.get(), identity.st_size, host_path);
     if (::lseek(handle.get(), start, SEEK_SET) < 0) {
       raise_for(FileOperation::open_append, errno, host_path);
@@ -452,6 +453,7 @@ void TextFiles::open(const std::filesystem::path& host_path, FileMode mode, int 
     forget_kept_of(*file);
   }
   files_[number] = std::move(file);
+  highest_used_ = std::max(highest_used_, number);
 }
 
 bool TextFiles::rewind_if_unchanged(const std::filesystem::path& host_path, int number) {
@@ -473,9 +475,10 @@ bool TextFiles::take_up_kept(const std::filesystem::path& host_path, int number)
   });
   if (kept == kept_.end())
     return false;
-  refuse_if_open(files_, (*kept)->identity());
+  refuse_if_open(files_, highest_used_, (*kept)->identity());
   (*kept)->append_again();
   files_[number] = std::move(*kept);
+  highest_used_ = std::max(highest_used_, number);
   kept_.erase(kept);
   return true;
 }

@@ -69,6 +69,7 @@ class TextFiles {
   void forget_kept_of(const OpenFile& file);
 
   std::array<std::unique_ptr<OpenFile>, kLastFileNumber + 1> files_;
+  int highest_used_ = 0;  // no number above it has ever been open
   bool keeping_appends_ = false;
   std::vector<std::unique_ptr<OpenFile>> kept_;
 };
