@@ -4,12 +4,10 @@
 // high-water mark over the benchmark alone (reset through /proc/self/clear_refs).
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <ostream>
 #include <streambuf>
 #include <string>
@@ -17,6 +15,7 @@
 #include "creg/hive_writer.h"
 #include "creg/large_hive.h"
 #include "platform/registry/registry_export.h"
+#include "scratch_drive.h"
 #ifdef OMBRELIX_HAVE_LIBCREG
 #include "creg/libcreg_export.h"
 #include "platform/registry/regedit4_format.h"
@@ -57,12 +56,6 @@ class LargeHives {
 
  private:
   LargeHives() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "ombrelix-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-      return;
-    }
-    folder_ = pattern;
     system = folder_ / "SYSTEM.DAT";
     user = folder_ / "USER.DAT";
     const pid_t child = fork();
@@ -76,33 +69,15 @@ class LargeHives {
     int status = 0;
     waitpid(child, &status, 0);
   }
-  ~LargeHives() {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
-  std::filesystem::path folder_;
+  TempFolder folder_;
 };
-
-void reset_peak_rss() {
-  std::ofstream("/proc/self/clear_refs") << "5";
-}
-
-double peak_rss_megabytes() {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.starts_with("VmHWM:")) {
-      return std::stod(line.substr(6)) / 1024.0;
-    }
-  }
-  return 0;
-}
 
 // Runs one export of the large hives per iteration into a byte counter, and reports the size of
 // the text and the peak memory; both exporters are measured the same way.
 template <typename Export>
 void measure_export(benchmark::State& state, Export write_export) {
   const LargeHives& hives = LargeHives::get();
-  reset_peak_rss();
+  bench::reset_peak_memory();
   std::size_t bytes = 0;
   for (auto _ : state) {
     CountingBuffer buffer;
@@ -112,7 +87,7 @@ void measure_export(benchmark::State& state, Export write_export) {
   }
   state.counters["text_MB"] = static_cast<double>(bytes) / 1e6;
   state.counters["hive_MB"] = static_cast<double>(std::filesystem::file_size(hives.system)) / 1e6;
-  state.counters["peak_rss_MB"] = peak_rss_megabytes();
+  state.counters["peak_rss_MB"] = bench::peak_memory_megabytes();
 }
 
 void BM_RegistryExport(benchmark::State& state) {

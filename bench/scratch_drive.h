@@ -1,13 +1,12 @@
 #pragma once
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
 
 #include "platform/command_runner.h"
+#include "support/temp_folder.h"
 
 namespace ombrelix::bench {
 
@@ -20,25 +19,13 @@ class NoCommands : public platform::CommandRunner {
 // A drive C: with an empty store folder, removed afterwards.
 class ScratchDrive {
  public:
-  ScratchDrive() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "ombrelix-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr)
-      root_ = pattern;
-    std::filesystem::create_directories(store());
-  }
-  ~ScratchDrive() {
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
-  }
-  ScratchDrive(const ScratchDrive&) = delete;
-  ScratchDrive& operator=(const ScratchDrive&) = delete;
+  ScratchDrive() { std::filesystem::create_directories(store()); }
 
-  const std::filesystem::path& root() const { return root_; }
-  std::filesystem::path store() const { return root_ / "windows" / "ombrelix"; }
+  const std::filesystem::path& root() const { return folder_.path(); }
+  std::filesystem::path store() const { return root() / "windows" / "ombrelix"; }
 
  private:
-  std::filesystem::path root_;
+  platform::TempFolder folder_;
 };
 
 // The process's high-water mark of resident memory, and its reset, so that a benchmark can

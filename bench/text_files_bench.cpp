@@ -1,33 +1,14 @@
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "platform/text_files.h"
+#include "support/temp_folder.h"
 
 namespace ombrelix::platform {
 namespace {
-
-// A scratch folder for one benchmark, removed afterwards.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "ombrelix-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr)
-      path_ = pattern;
-  }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 // A directory listing of the size a full Windows\system folder gives: lines of about 40
 // characters ending in CR LF.
@@ -41,7 +22,7 @@ std::filesystem::path write_listing(const std::filesystem::path& folder, int lin
 }
 
 void BM_ReadListing(benchmark::State& state) {
-  ScratchFolder folder;
+  TempFolder folder;
   const auto file = write_listing(folder.path(), static_cast<int>(state.range(0)));
   std::size_t bytes = 0;
   for (auto _ : state) {
@@ -57,7 +38,7 @@ BENCHMARK(BM_ReadListing)->Arg(1000)->Arg(20000);
 
 // A log record: open for append, one line, close, as the findings logs are written.
 void BM_AppendRecord(benchmark::State& state) {
-  ScratchFolder folder;
+  TempFolder folder;
   const auto log = folder.path() / "log.txt";
   TextFiles files;
   for (auto _ : state) {
@@ -71,7 +52,7 @@ BENCHMARK(BM_AppendRecord);
 // The same record while the log's handle is kept between records, as during a comparison:
 // one write per record.
 void BM_AppendRecordKeptOpen(benchmark::State& state) {
-  ScratchFolder folder;
+  TempFolder folder;
   const auto log = folder.path() / "log.txt";
   TextFiles files;
   files.keep_appends_open(true);

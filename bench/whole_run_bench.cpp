@@ -23,7 +23,6 @@
 #include <poll.h>
 #include <pty.h>
 #include <spawn.h>
-#include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -33,7 +32,6 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
@@ -54,6 +52,7 @@
 #include "platform/terminal/terminal_device.h"
 #include "run/batch_run.h"
 #include "run/run_sequence.h"
+#include "scratch_drive.h"
 #include "store/store_paths.h"
 
 extern char** environ;
@@ -97,10 +96,6 @@ class LargeDrive {
 
  private:
   LargeDrive() {
-    std::string pattern = (fs::temp_directory_path() / "ombrelix-whole-run-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr)
-      throw std::runtime_error("mkdtemp failed");
-    folder_ = pattern;
     root_ = folder_ / "drive";
     saved_store_ = folder_ / "store";
     old_export_ = folder_ / "old.reg";
@@ -131,10 +126,6 @@ class LargeDrive {
     fs::copy_file(store() / "reg.txt", new_export_);
     restore_store();
   }
-  ~LargeDrive() {
-    std::error_code ignored;
-    fs::remove_all(folder_, ignored);
-  }
 
   void run_batch_here() const {
     platform::BatchDevice device;
@@ -147,7 +138,7 @@ class LargeDrive {
     run::run_batch(services, report, messages);
   }
 
-  fs::path folder_;
+  platform::TempFolder folder_;
   fs::path root_;
   fs::path saved_store_;
   fs::path old_export_;
@@ -192,7 +183,7 @@ ChildRun run_child(const std::vector<std::string>& arguments, const fs::path& dr
   ChildRun run;
   // The child's high-water mark starts from this process's, which is brought down to what
   // this process holds now.
-  std::ofstream("/proc/self/clear_refs") << "5";
+  reset_peak_memory();
   const auto start = Clock::now();
   pid_t child = -1;
   if (::posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) {
