@@ -19,7 +19,8 @@ namespace ombrelix::detect {
 // then on a search is a look-up: the line at the read position when its key is the key (where
 // nothing changed), else, among the lines whose key has the hash of the key looked for, sorted
 // by line number, the first at or after the read position whose key is the key. A miss still
-// closes and reopens file 2, so a baseline that vanished fails as before.
+// reopens file 2 (Services::reopen_input: rewound where a stat shows the same file unchanged,
+// else closed and opened), so a baseline that vanished fails as before.
 //
 // A baseline too large for the memory budget is searched step by step from where its reading
 // stopped, which is where the stepwise search would stand.
