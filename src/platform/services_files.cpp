@@ -1,5 +1,3 @@
-#include <optional>
-
 #include "platform/error.h"
 #include "platform/services.h"
 
@@ -98,21 +96,9 @@ void Services::reopen_input(std::string_view dos_path, int number) {
   open_input(dos_path, number);
 }
 
-// Every file is closed, also after one of them failed to write out; the first failure is
-// raised once all are closed.
+// Each failure names its file as drive C: shows it.
 void Services::close_all() {
-  files_.forget_kept();
-  std::optional<Error> first_failure;
-  for (int number = kFirstFileNumber; number <= kLastFileNumber; ++number) {
-    try {
-      close(number);
-    } catch (const Error& error) {
-      if (!first_failure)
-        first_failure = error;
-    }
-  }
-  if (first_failure)
-    throw *first_failure;
+  files_.close_all([this](int number) { close(number); });
 }
 
 void Services::keep_files_open(bool keep) {

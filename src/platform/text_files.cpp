@@ -536,14 +536,20 @@ void TextFiles::close(int number) {
   file->close();
 }
 
+void TextFiles::close_all() {
+  close_all([this](int number) { close(number); });
+}
+
 // Every file is closed, also after one of them failed to write out; the first failure is
 // raised once all are closed.
-void TextFiles::close_all() {
+void TextFiles::close_all(const std::function<void(int number)>& close_one) {
   forget_kept();
   std::optional<Error> first_failure;
   for (int number = kFirstFileNumber; number <= kLastFileNumber; ++number) {
+    if (!is_open(number))
+      continue;
     try {
-      close(number);
+      close_one(number);
     } catch (const Error& error) {
       if (!first_failure)
         first_failure = error;

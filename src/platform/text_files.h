@@ -2,6 +2,7 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -49,6 +50,9 @@ class TextFiles {
   bool rewind_if_unchanged(const std::filesystem::path& host_path, int number);
   // Closes every number and every kept handle.
   void close_all();
+  // The same with each open number closed through close_one, which may add to what a failure
+  // says (the services name the file as drive C: shows it).
+  void close_all(const std::function<void(int number)>& close_one);
   bool is_open(int number) const;
   // The host path the file under this number was opened with; empty when none is open.
   const std::filesystem::path& path_of(int number) const;

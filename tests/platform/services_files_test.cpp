@@ -5,6 +5,7 @@
 #include "platform/error.h"
 #include "platform/services.h"
 #include "support/error_of.h"
+#include "support/full_disk.h"
 #include "support/recording_runner.h"
 #include "support/temp_folder.h"
 #include "support/test_device.h"
@@ -90,6 +91,27 @@ TEST_F(ServicesFilesTest, ErrorsNameTheirPrimitiveAndTheirFile) {
             "error 5 (Illegal function call) in move cursor");
   EXPECT_EQ(report_of([&] { services_.run_command(std::string(125, 'x')); }),
             "error 5 (Illegal function call) in run command");
+}
+
+// Closing all at the end of a run writes out the logs' last records: a failure there names
+// the log it lost, as a failure of one close would.
+TEST_F(ServicesFilesTest, AFailedCloseAllNamesItsFile) {
+  std::filesystem::create_directory(folder_ / "WINDOWS" / "ombrelix");
+  const std::string report = testing::run_with_full_disk(
+      folder_ / "WINDOWS" / "ombrelix", testing::FullDiskKind::kFileSizeLimit,
+      [&](testing::FullDisk& disk) {
+        services_.open_input("c:\\windows\\win.ini", 1);
+        services_.open_append("c:\\windows\\ombrelix\\w_inilog.txt", 3);
+        services_.write_line(3, "new\\changed ==>");
+        disk.fill();
+        try {
+          services_.close_all();
+        } catch (const Error& error) {
+          return error_report(error) + (services_.files().is_open(1) ? ", 1 left open" : "");
+        }
+        return std::string("no error");
+      });
+  EXPECT_EQ(report, "error 61 (Disk full) in close file of C:\\WINDOWS\\ombrelix\\w_inilog.txt");
 }
 
 }  // namespace
