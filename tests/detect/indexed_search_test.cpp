@@ -212,8 +212,8 @@ class VanishedBaselineTest : public ::testing::TestWithParam<ComparisonCase> {};
 
 // The first miss reopens the baseline, which is gone: error 53 there, after the same records.
 TEST_P(VanishedBaselineTest, FailsAtTheSameReopeningAfterTheSameRecords) {
-  const SearchInputs inputs{crlf({"\"a\"=\"1\"", "\"b\"=\"2\""}),
-                            crlf({"\"a\"=\"1\"", "\"new\"=\"3\"", "\"b\"=\"2\""})};
+  const SearchInputs inputs{testing::crlf_text({"\"a\"=\"1\"", "\"b\"=\"2\""}),
+                            testing::crlf_text({"\"a\"=\"1\"", "\"new\"=\"3\"", "\"b\"=\"2\""})};
   const Outcome stepwise = compare_on_fresh_drive(GetParam(), inputs, Search::kStepwise, {}, true);
   const Outcome indexed = compare_on_fresh_drive(GetParam(), inputs, Search::kIndexed, {}, true);
   EXPECT_EQ(stepwise.error, platform::kFileNotFound);
@@ -299,7 +299,7 @@ INSTANTIATE_TEST_SUITE_P(Generated, IndexedSearchCallsTest,
                          });
 
 TEST(IndexedSearchTest, BaselineGoneAfterAMissFailsTheStartOverAndLeavesFileTwoClosed) {
-  SearchPair pair(crlf({"a", "b"}), {});
+  SearchPair pair(testing::crlf_text({"a", "b"}), {});
   EXPECT_EQ(pair.indexed->find("b", kWholeLine), "b");
   EXPECT_EQ(pair.indexed->find("a", kWholeLine), std::nullopt);
   pair.remove_baselines();
@@ -316,12 +316,12 @@ TEST(IndexedSearchTest, BaselineGoneAfterAMissFailsTheStartOverAndLeavesFileTwoC
 // no longer changes the answers, as long as it can be reopened.
 TEST(IndexedSearchTest, ReadsTheBaselineOnlyUpToItsFirstEnd) {
   testing::StoreFixture side;
-  testing::write_bytes(side.drive.store("win_ini.dir"), crlf({"a", "b", "c"}));
+  testing::write_bytes(side.drive.store("win_ini.dir"), testing::crlf_text({"a", "b", "c"}));
   side.services.open_input(SearchPair::kPath, kBaselineNumber);
   IndexedSearch search(side.services, SearchPair::kPath);
   EXPECT_EQ(search.find("b", kWholeLine), "b");
   EXPECT_EQ(search.find("a", kWholeLine), std::nullopt);
-  testing::write_bytes(side.drive.store("win_ini.dir"), crlf({"x"}));
+  testing::write_bytes(side.drive.store("win_ini.dir"), testing::crlf_text({"x"}));
   search.start_over();
   EXPECT_EQ(search.find("a", kWholeLine), "a");
   EXPECT_EQ(search.find("c", kWholeLine), "c");
@@ -334,7 +334,7 @@ TEST(IndexedSearchTest, BaselinePastTheBudgetIsSearchedStepByStep) {
   InputLines lines;
   for (int i = 0; i < 100; ++i)
     lines.push_back("line " + std::to_string(i));
-  SearchPair pair(crlf(lines), {IndexedSearch::key_hash, kOneTextBlock + 200});
+  SearchPair pair(testing::crlf_text(lines), {IndexedSearch::key_hash, kOneTextBlock + 200});
   EXPECT_EQ(pair.indexed->find("line 3", kWholeLine), "line 3");
   EXPECT_FALSE(pair.indexed->searches_stepwise());
   EXPECT_EQ(pair.indexed->find("line 90", kWholeLine), "line 90");

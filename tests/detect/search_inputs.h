@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/crlf_files.h"
 #include "support/listing_fixture.h"
 
 // Baselines and current copies for running two searches side by side: generated edits of a
@@ -60,6 +61,16 @@ inline InputLines random_lines(std::mt19937& random, std::size_t most) {
   return lines;
 }
 
+// Moves the `length` lines from `at` to a random place among the others.
+inline void move_block(InputLines& lines, std::size_t at, std::size_t length,
+                       std::mt19937& random) {
+  const auto first = lines.begin() + static_cast<long>(at);
+  const InputLines block(first, first + static_cast<long>(length));
+  lines.erase(first, first + static_cast<long>(length));
+  const std::size_t to = below(random, lines.size() + 1);
+  lines.insert(lines.begin() + static_cast<long>(to), block.begin(), block.end());
+}
+
 // A few edits of the kinds an install makes: lines removed, added, duplicated, changed in
 // place, swapped, and blocks moved elsewhere.
 inline InputLines edited(InputLines lines, std::mt19937& random, const InputLines& additions) {
@@ -87,15 +98,8 @@ inline InputLines edited(InputLines lines, std::mt19937& random, const InputLine
         if (!lines.empty())
           std::swap(lines[at], lines[below(random, lines.size())]);
         break;
-      default: {
-        const std::size_t length = std::min(lines.size() - at, 1 + below(random, 8));
-        InputLines block(lines.begin() + static_cast<long>(at),
-                         lines.begin() + static_cast<long>(at + length));
-        lines.erase(lines.begin() + static_cast<long>(at),
-                    lines.begin() + static_cast<long>(at + length));
-        const std::size_t to = below(random, lines.size() + 1);
-        lines.insert(lines.begin() + static_cast<long>(to), block.begin(), block.end());
-      }
+      default:
+        move_block(lines, at, std::min(lines.size() - at, 1 + below(random, 8)), random);
     }
   }
   return lines;
@@ -106,16 +110,10 @@ inline InputLines with(InputLines lines, const std::string& extra) {
   return lines;
 }
 
-inline std::string crlf(const InputLines& lines) {
-  std::string text;
-  for (const std::string& line : lines)
-    text += line + "\r\n";
-  return text;
-}
-
 inline SearchInputs random_edits(std::mt19937& random) {
   const InputLines baseline = random_lines(random, 40);
-  return {crlf(baseline), crlf(edited(baseline, random, with(random_lines(random, 8), "new")))};
+  return {testing::crlf_text(baseline),
+          testing::crlf_text(edited(baseline, random, with(random_lines(random, 8), "new")))};
 }
 
 // Three lines only, many times over: every key has a long run of candidates.
@@ -126,7 +124,7 @@ inline SearchInputs repeated_lines(std::mt19937& random) {
     line = pick(random, pool);
   InputLines additions = pool;
   additions.push_back("\"other\"=\"1\"");
-  return {crlf(baseline), crlf(edited(baseline, random, additions))};
+  return {testing::crlf_text(baseline), testing::crlf_text(edited(baseline, random, additions))};
 }
 
 // Distinct lines whose blocks changed places: matches far behind the read position.
@@ -139,15 +137,9 @@ inline SearchInputs moved_blocks(std::mt19937& random) {
   InputLines current = baseline;
   for (std::size_t moves = 1 + below(random, 4); moves > 0; --moves) {
     const std::size_t at = below(random, current.size());
-    const std::size_t length = std::min(current.size() - at, 1 + below(random, 12));
-    InputLines block(current.begin() + static_cast<long>(at),
-                     current.begin() + static_cast<long>(at + length));
-    current.erase(current.begin() + static_cast<long>(at),
-                  current.begin() + static_cast<long>(at + length));
-    const std::size_t to = below(random, current.size() + 1);
-    current.insert(current.begin() + static_cast<long>(to), block.begin(), block.end());
+    move_block(current, at, std::min(current.size() - at, 1 + below(random, 12)), random);
   }
-  return {crlf(baseline), crlf(current)};
+  return {testing::crlf_text(baseline), testing::crlf_text(current)};
 }
 
 // Every line the same, either file possibly empty, the current copy possibly longer.
@@ -158,14 +150,15 @@ inline SearchInputs all_lines_equal(std::mt19937& random) {
   if (below(random, 3) == 0)
     current.insert(current.begin() + static_cast<long>(below(random, current.size() + 1)),
                    "\"other\"=\"2\"");
-  return {crlf(baseline), crlf(current)};
+  return {testing::crlf_text(baseline), testing::crlf_text(current)};
 }
 
 inline SearchInputs empty_lines(std::mt19937& random) {
   InputLines baseline = random_lines(random, 20);
   for (std::size_t empties = below(random, 20); empties > 0; --empties)
     baseline.insert(baseline.begin() + static_cast<long>(below(random, baseline.size() + 1)), "");
-  return {crlf(baseline), crlf(edited(baseline, random, {"", "", "\"a\"=\"1\""}))};
+  return {testing::crlf_text(baseline),
+          testing::crlf_text(edited(baseline, random, {"", "", "\"a\"=\"1\""}))};
 }
 
 // Lines around the listing key's width: heads of 18, 19 and 20 characters with short tails,
@@ -179,7 +172,7 @@ inline SearchInputs keys_of_19_characters(std::mt19937& random) {
   for (std::string& l : baseline)
     l = line();
   InputLines additions{line(), line(), line()};
-  return {crlf(baseline), crlf(edited(baseline, random, additions))};
+  return {testing::crlf_text(baseline), testing::crlf_text(edited(baseline, random, additions))};
 }
 
 // Lines beyond the longest text come back in pieces; pieces of equal text repeat.
@@ -190,7 +183,7 @@ inline SearchInputs lines_longer_than_32767(std::mt19937& random) {
   InputLines baseline;
   for (std::size_t count = 1 + below(random, 6); count > 0; --count)
     baseline.push_back(below(random, 3) ? pick(random, long_lines) : random_line(random));
-  return {crlf(baseline), crlf(edited(baseline, random, long_lines))};
+  return {testing::crlf_text(baseline), testing::crlf_text(edited(baseline, random, long_lines))};
 }
 
 // Nothing after a baseline's Ctrl-Z is read, so lines that stand only behind it are new.
@@ -199,10 +192,13 @@ inline SearchInputs ctrl_z_inside_baseline(std::mt19937& random) {
   const InputLines after = random_lines(random, 15);
   InputLines current = before;
   current.insert(current.end(), after.begin(), after.end());
-  std::string current_text = crlf(edited(current, random, with(after, "\"a\"=\"1\"")));
+  std::string current_text =
+      testing::crlf_text(edited(current, random, with(after, "\"a\"=\"1\"")));
   if (below(random, 4) == 0)
-    current_text += "\x1a" + crlf(after);
-  return {crlf(before) + (below(random, 2) ? "\x1a" : "x\x1a") + crlf(after), current_text};
+    current_text += "\x1a" + testing::crlf_text(after);
+  return {testing::crlf_text(before) + (below(random, 2) ? "\x1a" : "x\x1a") +
+              testing::crlf_text(after),
+          current_text};
 }
 
 // Bare CRs, LFs inside lines, LF before CR and NULs: lines split by the reader's own rules.
