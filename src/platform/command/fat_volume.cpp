@@ -12,9 +12,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <string_view>
 
+#include "platform/ascii.h"
 #include "platform/unique_fd.h"
 
 namespace ombrelix::platform::command {
@@ -29,13 +29,6 @@ std::string trimmed_right(std::string text) {
   const std::size_t end = text.find_last_not_of(' ');
   text.erase(end == std::string::npos ? 0 : end + 1);
   return text;
-}
-
-bool same_name(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) ==
-           std::tolower(static_cast<unsigned char>(y));
-  });
 }
 
 // The short names leading from the volume's root to the folder (empty for the root itself):
@@ -63,7 +56,8 @@ std::optional<std::vector<std::string>> folder_path_on_volume(std::filesystem::p
       return std::nullopt;
     const std::string name = at->filename().string();
     const auto found = std::find_if(entries->begin(), entries->end(), [&](const FatNames& entry) {
-      return same_name(entry.long_name, name) || same_name(entry.short_name, name);
+      return same_ignoring_ascii_case(entry.long_name, name) ||
+             same_ignoring_ascii_case(entry.short_name, name);
     });
     if (found == entries->end())
       return std::nullopt;
