@@ -54,6 +54,11 @@ void PtyPair::resize(int rows, int columns) const {
   ::ioctl(controller_, TIOCSWINSZ, &size);
 }
 
+void PtyPair::hang_up() {
+  ::close(controller_);
+  controller_ = -1;
+}
+
 bool eventually(const std::function<bool()>& done, const std::function<void()>& step,
                 std::chrono::milliseconds deadline) {
   const auto end = std::chrono::steady_clock::now() + deadline;

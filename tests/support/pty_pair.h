@@ -21,6 +21,9 @@ class PtyPair {
   // Everything the program has written so far, without waiting.
   std::string read_available() const;
   void resize(int rows, int columns) const;
+  // Closes the emulator's side, as a terminal window that is closed or a connection that
+  // drops: the terminal side stays open, hung up.
+  void hang_up();
 
  private:
   int controller_ = -1;

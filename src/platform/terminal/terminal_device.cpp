@@ -32,6 +32,12 @@ int nonblocking_twin(int fd) {
   return twin >= 0 ? twin : fd;
 }
 
+// A terminal whose other side has closed polls as readable, with a hang-up, for ever; only a
+// read that then brings nothing tells it from keys typed just before it went.
+bool hung_up(const pollfd& input) {
+  return (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
 int milliseconds_until(TerminalDevice::Clock::time_point until) {
   const auto left =
       std::chrono::ceil<std::chrono::milliseconds>(until - TerminalDevice::Clock::now());
@@ -148,12 +154,14 @@ void TerminalDevice::bell() {
   output_.write_available();
 }
 
-void TerminalDevice::read_input(bool keep) {
+bool TerminalDevice::read_input(bool keep) {
   std::array<char, kReadChunk> bytes{};
+  bool arrived = false;
   for (;;) {
     const ssize_t count =
         retry_on_interrupt([&] { return ::read(input_fd_, bytes.data(), bytes.size()); });
     if (count > 0) {
+      arrived = true;
       // Dropped keys still go through the decoder, so that a sequence cut by the change
       // between dropping and keeping is not taken for other keys.
       const auto keys = decoder_.feed(
@@ -167,6 +175,7 @@ void TerminalDevice::read_input(bool keep) {
   const auto keys = decoder_.expire(Clock::now());
   if (keep)
     queue_keys(keys);
+  return arrived;
 }
 
 void TerminalDevice::queue_keys(const std::vector<Key>& keys) {
@@ -188,13 +197,13 @@ void TerminalDevice::wait_for_input(Clock::time_point until) {
   std::array<pollfd, 2> watched{{{input_fd_, POLLIN, 0}, {output_fd_, POLLOUT, 0}}};
   const nfds_t count = output_.empty() ? 1 : 2;
   const int ready = ::poll(watched.data(), count, milliseconds_until(until));
-  if (ready > 0 && (watched[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 &&
-      (watched[0].revents & POLLIN) == 0) {
+  const bool gone = ready > 0 && hung_up(watched[0]);
+  if (gone && (watched[0].revents & POLLIN) == 0)
     throw std::runtime_error("the terminal has gone away");
-  }
   if (count == 2 && (watched[1].revents & POLLOUT) != 0)
     output_.write_available();
-  read_input();
+  if (!read_input() && gone)
+    throw std::runtime_error("the terminal has gone away");
 }
 
 TerminalDevice::Clock::duration TerminalDevice::hold_while_unseen() {
@@ -209,13 +218,13 @@ TerminalDevice::Clock::duration TerminalDevice::hold_while_unseen() {
     const nfds_t count = output_.empty() ? 1 : 2;
     const int ready = ::poll(watched.data(), count, static_cast<int>(kWaitSlice.count()));
     // A terminal that has gone away is for the next wait to report; nothing is shown anyway.
-    if (ready > 0 && (watched[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 &&
-        (watched[0].revents & POLLIN) == 0) {
+    const bool gone = ready > 0 && hung_up(watched[0]);
+    if (gone && (watched[0].revents & POLLIN) == 0)
       break;
-    }
     if (count == 2 && (watched[1].revents & POLLOUT) != 0)
       output_.write_available();
-    read_input(false);
+    if (!read_input(false) && gone)
+      break;
     handle_terminal_events();
   }
   // The start of a key sequence typed while nothing could be seen goes the way of its keys.

@@ -65,7 +65,8 @@ class TerminalDevice : public Device {
 
  private:
   // Reads what the terminal sent; `keep`: the keys go into the queue, else they are dropped.
-  void read_input(bool keep = true);
+  // False when nothing came.
+  bool read_input(bool keep = true);
   void queue_keys(const std::vector<Key>& keys);
   // Waits while the screen does not fit on the terminal; how long it waited.
   Clock::duration hold_while_unseen();

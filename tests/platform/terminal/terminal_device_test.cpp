@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
 #include <termios.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <csignal>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
 #include <thread>
 
 #include "support/model_drawing.h"
@@ -191,6 +195,37 @@ TEST_F(TerminalDeviceTest, ATerminalThatReadsNothingNeverHoldsTheProgramBack) {
                            device->idle();
                          }));
 }
+
+// A terminal window closed, or a connection dropped, under a run whose shell kept the hang-up
+// signal to itself: the terminal then polls readable at once for ever and reads nothing. The
+// next wait ends the program's use of it, whether the screen fitted or was being held as too
+// small, instead of spinning on it (an alarm ends the child when it does).
+class HungUpTerminalTest : public TerminalDeviceTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(HungUpTerminalTest, TheNextWaitSaysTheTerminalHasGoneAway) {
+  pty_.resize(GetParam(), 80);
+  auto device = start();
+  pty_.hang_up();
+  EXPECT_EXIT(
+      {
+        ::alarm(10);
+        try {
+          ScreenModel model;
+          device->present(model, true);
+          device->wait_for_key();
+        } catch (const std::runtime_error& gone) {
+          std::_Exit(std::string(gone.what()) == "the terminal has gone away" ? 0 : 2);
+        }
+        std::_Exit(1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, HungUpTerminalTest, ::testing::Values(25, 24),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return info.param == 25 ? std::string("Seen")
+                                                   : std::string("HeldAsTooSmall");
+                         });
 
 }  // namespace
 }  // namespace ombrelix::platform::terminal
