@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -47,6 +48,17 @@ constexpr bool same_ignoring_ascii_case_of(Text a, Text b) {
       return false;
   }
   return true;
+}
+
+// The value of a hexadecimal digit, in either case; nullopt for any other character.
+constexpr std::optional<unsigned> hex_digit(char c) {
+  if (c >= '0' && c <= '9')
+    return static_cast<unsigned>(c - '0');
+  if (c >= 'a' && c <= 'f')
+    return static_cast<unsigned>(c - 'a' + 10);
+  if (c >= 'A' && c <= 'F')
+    return static_cast<unsigned>(c - 'A' + 10);
+  return std::nullopt;
 }
 
 // True when the two names differ at most in the case of ASCII letters.

@@ -7,6 +7,7 @@
 
 #include <array>
 
+#include "platform/ascii.h"
 #include "platform/command/fat_volume.h"
 
 namespace ombrelix::platform::command {
@@ -14,16 +15,6 @@ namespace {
 
 constexpr const char* kAttributeName = "user.DOSATTRIB";
 constexpr std::size_t kLongestValueRead = 256;
-
-int hex_digit(char c) {
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return -1;
-}
 
 std::optional<std::uint32_t> attributes_from_xattr(const std::filesystem::path& path) {
   std::array<char, kLongestValueRead> value{};
@@ -41,10 +32,10 @@ std::optional<std::uint32_t> parse_dos_attribute_text(std::string_view value) {
   std::uint32_t bits = 0;
   std::size_t at = 2;
   for (; at < value.size() && value[at] != '\0'; ++at) {
-    const int digit = hex_digit(value[at]);
-    if (digit < 0 || at >= 2 + 8)
+    const std::optional<unsigned> digit = hex_digit(value[at]);
+    if (!digit || at >= 2 + 8)
       return std::nullopt;
-    bits = (bits << 4) | static_cast<std::uint32_t>(digit);
+    bits = (bits << 4) | *digit;
   }
   if (at == 2)
     return std::nullopt;

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <optional>
 
+#include "platform/ascii.h"
 #include "platform/cp437.h"
 #include "platform/registry/registry_export.h"
 
@@ -19,16 +20,6 @@ constexpr std::streamoff kLargestFile = std::streamoff{1} << 30;
 
 bool is_blank(char c) {
   return c == ' ' || c == '\t';
-}
-
-std::optional<unsigned> hex_digit(char c) {
-  if (c >= '0' && c <= '9')
-    return static_cast<unsigned>(c - '0');
-  if (c >= 'a' && c <= 'f')
-    return static_cast<unsigned>(c - 'a' + 10);
-  if (c >= 'A' && c <= 'F')
-    return static_cast<unsigned>(c - 'A' + 10);
-  return std::nullopt;
 }
 
 // The control character a C escape stands for ("\n"), or 0 for none.
