@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/error.h"
 #include "platform/text_files.h"
+#include "support/as_nobody.h"
 #include "support/error_of.h"
 #include "support/temp_folder.h"
 
@@ -110,20 +112,27 @@ TEST_F(TextFilesErrorTest, MissingFileOrFolderAndThingsThatAreNotFiles) {
 }
 
 TEST_F(TextFilesErrorTest, RefusedAccess) {
-  if (::geteuid() == 0)
-    GTEST_SKIP() << "permissions do not bind the superuser";
-  const auto write_only = folder_.write("write-only.txt", "x\r\n");
-  const auto read_only = folder_.write("read-only.txt", "x\r\n");
-  std::filesystem::permissions(write_only, std::filesystem::perms::owner_write);
-  std::filesystem::permissions(read_only, std::filesystem::perms::owner_read);
-  EXPECT_EQ(error_of([&] { files_.open(write_only, FileMode::input, 1); }), kPathFileAccessError);
-  EXPECT_EQ(error_of([&] { files_.open(write_only, FileMode::append, 1); }), kPathFileAccessError);
-  EXPECT_EQ(error_of([&] { files_.open(read_only, FileMode::append, 1); }), kPathFileAccessError);
-  std::filesystem::permissions(
-      folder_.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  EXPECT_EQ(error_of([&] { files_.open(folder_ / "new.txt", FileMode::append, 1); }),
-            kPathFileAccessError);
-  EXPECT_FALSE(files_.is_open(1));
+  const std::optional<bool> passed =
+      ombrelix::testing::passes_without_superuser_rights(folder_.path(), [&] {
+        const auto write_only = folder_.write("write-only.txt", "x\r\n");
+        const auto read_only = folder_.write("read-only.txt", "x\r\n");
+        std::filesystem::permissions(write_only, std::filesystem::perms::owner_write);
+        std::filesystem::permissions(read_only, std::filesystem::perms::owner_read);
+        EXPECT_EQ(error_of([&] { files_.open(write_only, FileMode::input, 1); }),
+                  kPathFileAccessError);
+        EXPECT_EQ(error_of([&] { files_.open(write_only, FileMode::append, 1); }),
+                  kPathFileAccessError);
+        EXPECT_EQ(error_of([&] { files_.open(read_only, FileMode::append, 1); }),
+                  kPathFileAccessError);
+        std::filesystem::permissions(folder_.path(), std::filesystem::perms::owner_read |
+                                                         std::filesystem::perms::owner_exec);
+        EXPECT_EQ(error_of([&] { files_.open(folder_ / "new.txt", FileMode::append, 1); }),
+                  kPathFileAccessError);
+        EXPECT_FALSE(files_.is_open(1));
+      });
+  if (!passed)
+    GTEST_SKIP() << "permissions do not bind the superuser, and nobody is not there to run as";
+  EXPECT_TRUE(*passed);
 }
 
 // A lease is how one program on Linux holds a file against the opens of others; the open

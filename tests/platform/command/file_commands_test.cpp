@@ -1,6 +1,9 @@
 #include <sys/stat.h>
 
+#include <optional>
+
 #include "platform/command/drive_fixture.h"
+#include "support/as_nobody.h"
 
 namespace ombrelix::platform::command {
 namespace {
@@ -68,15 +71,19 @@ TEST_F(FileCommandsTest, CopyThatCannotBeDoneChangesNothing) {
 }
 
 TEST_F(FileCommandsTest, CopyIntoAReadOnlyFolderLeavesTheOldCopy) {
-  if (::geteuid() == 0)
-    GTEST_SKIP() << "root writes anywhere";
-  file("WINDOWS/WIN.INI", "new");
-  file("LOCKED/WIN.INI", "old");
-  std::filesystem::permissions(
-      temp_ / "LOCKED", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  run("copy c:\\windows\\win.ini c:\\locked\\win.ini > nul");
-  EXPECT_EQ(screen_, std::vector<std::string>{"File creation error"});
-  EXPECT_EQ(read("LOCKED/WIN.INI"), "old");
+  const std::optional<bool> passed =
+      ombrelix::testing::passes_without_superuser_rights(temp_.path(), [&] {
+        file("WINDOWS/WIN.INI", "new");
+        file("LOCKED/WIN.INI", "old");
+        std::filesystem::permissions(temp_ / "LOCKED", std::filesystem::perms::owner_read |
+                                                           std::filesystem::perms::owner_exec);
+        run("copy c:\\windows\\win.ini c:\\locked\\win.ini > nul");
+        EXPECT_EQ(screen_, std::vector<std::string>{"File creation error"});
+        EXPECT_EQ(read("LOCKED/WIN.INI"), "old");
+      });
+  if (!passed)
+    GTEST_SKIP() << "permissions do not bind the superuser, and nobody is not there to run as";
+  EXPECT_TRUE(*passed);
 }
 
 TEST_F(FileCommandsTest, MakeFolderOnceOnly) {
