@@ -1,7 +1,10 @@
 #include "run/batch_run.h"
 
+#include <cerrno>
+
 #include "console/report_text.h"
 #include "platform/cp437.h"
+#include "platform/errno_map.h"
 #include "platform/error.h"
 #include "run/abort_message.h"
 #include "run/disclaimer.h"
@@ -21,9 +24,18 @@ class BatchFrontEnd : public RunFrontEnd {
     messages_ << disclaimer_text() << std::flush;
     return true;
   }
+  // The report is the only copy of the run logs a script gets before the cleanup deletes them:
+  // one that could not be written ends the run as an error does, so the run logs and the
+  // baselines stay and the next run reports the same findings again.
   void show_report(platform::Services& services) override {
     changes_found_ = console::write_report_text(services, report_);
-    report_.flush();
+    if (!report_.flush()) {
+      report_failed_ = true;
+      platform::Error error(
+          platform::error_number_for(platform::FileOperation::write_out, errno, {}));
+      error.set_place("write of the report", "standard output");
+      throw error;
+    }
   }
   void show_abort_message(platform::Services&, int error_number) override {
     messages_ << "ombrelix: " << platform::cp437_line_to_utf8(abort_message_text(error_number))
@@ -31,11 +43,13 @@ class BatchFrontEnd : public RunFrontEnd {
   }
 
   bool changes_found() const { return changes_found_; }
+  bool report_failed() const { return report_failed_; }
 
  private:
   std::ostream& report_;
   std::ostream& messages_;
   bool changes_found_ = false;
+  bool report_failed_ = false;
 };
 
 int exit_status(const RunOutcome& outcome, const BatchFrontEnd& front_end) {
@@ -73,7 +87,7 @@ int run_batch(platform::Services& services, std::ostream& report, std::ostream& 
     status = kTrouble;
   }
   // A report that could not be written whole is no answer a script can trust.
-  if (!report.flush()) {
+  if (!report.flush() && !front_end.report_failed()) {
     messages << "ombrelix: the report could not be written to standard output\n";
     status = kTrouble;
   }

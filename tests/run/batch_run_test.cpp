@@ -104,6 +104,43 @@ TEST(BatchRunTest, FirstRunThenNoChangeThenTheInstallThenNoChangeAgain) {
   EXPECT_EQ(again.out, "");
 }
 
+// A report that cannot be written is the run's error: the run logs and baselines stay as after
+// an abort, so the next run still reports the findings instead of answering "no change".
+TEST(BatchRunTest, AReportThatCannotBeWrittenKeepsItsFindingsForTheNextRun) {
+  if (!std::filesystem::exists("/dev/full"))
+    GTEST_SKIP() << "no /dev/full to fill standard output";
+  TemporaryDrive drive(DriveLayout::kEmpty);
+  demo::make_demo_drive(drive.root(), demo::windows98());
+  ASSERT_EQ(run_batch(drive.root()).status, 0);
+  demo::install_demo_application(drive.root(), demo::windows98());
+
+  const platform::TempFolder streams;
+  const std::string line = "OMBRELIX_DRIVE_C='" + drive.root().string() +
+                           "' '" OMBRELIX_BINARY_DIR
+                           "/ombrelix' --batch </dev/null >/dev/full 2>'" +
+                           (streams / "err").string() + "'";
+  const int status = std::system(line.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  EXPECT_EQ(streams.read("err"),
+            "ombrelix: Program aborted. Error n\xC2\xB0 61 detected\n"
+            "ombrelix: error 61 (Disk full) in write of the report of standard output\n");
+  EXPECT_TRUE(drive.store_has("reg_log.tmp")) << "the run cleanup did not run";
+
+  // Each run log holds the report of the run that could not show it, then this run's own.
+  const BatchRun next = run_batch(drive.root());
+  EXPECT_EQ(next.status, 1) << next.err;
+  std::vector<std::string> twice;
+  for (const char* label : {"************ Windows report", "************ Windows\\System report",
+                            "************ Win.ini report", "************ System.ini report ",
+                            "************ Windows registry report"}) {
+    twice.push_back(label);
+    twice.push_back(label);
+  }
+  EXPECT_EQ(report_labels(next.out), twice);
+  EXPECT_NE(next.out.find("PaintShopTray"), std::string::npos) << next.out;
+}
+
 // Bytes from a file reach the terminal only as text: control codes in caret form, code page
 // 437 letters as UTF-8.
 TEST(BatchRunTest, TheReportIsUtf8WithControlCodesInCaretForm) {
