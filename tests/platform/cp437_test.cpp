@@ -60,8 +60,9 @@ TEST(Cp437Test, DecodesOnlyWellFormedUtf8) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(decode_utf8(c.bytes), c.character) << testing::PrintToString(std::string(c.bytes));
-    if (c.character)
+    if (c.character) {
       EXPECT_EQ(utf8_of(*c.character), c.bytes);
+    }
   }
 }
 
