@@ -5,6 +5,7 @@
 #include "console/glyphs.h"
 #include "console/panels.h"
 #include "detect/windows9x_probe.h"
+#include "platform/termination.h"
 #include "store/store_paths.h"
 
 namespace ombrelix::run {
@@ -21,8 +22,11 @@ void starting_screen(platform::Services& services) {
 }
 
 // The first snapshots, the baselines the next run compares against, and on Windows 95/98 the
-// first registry export, written straight to the registry baseline.
+// first registry export, written straight to the registry baseline. A setup cut after the
+// store folder exists would leave a store that every later run aborts on, so requests to end
+// the program wait until the last snapshot is written.
 void take_first_snapshots(platform::Services& services) {
+  const platform::TerminationHold hold;
   services.run_command(store::kMakeStoreFolder);
   services.pause(1);
   for (const auto command_line : store::kSetupSnapshots)

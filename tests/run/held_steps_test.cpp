@@ -1,7 +1,8 @@
 // Which commands of a whole run run while requests to end the program wait: only those of the
-// steps that take a baseline away and write it again.
+// steps that take a baseline away and write it again, and those of the first-run setup.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -18,29 +19,52 @@
 namespace ombrelix::run {
 namespace {
 
-TEST(HeldStepsTest, OnlyTheBaselineRefreshAndTheRegistryRotationAreHeld) {
-  const testing::TemporaryDrive drive(testing::DriveLayout::kEmpty);
-  tools::demo_drive::make_demo_drive(drive.root(), tools::demo_drive::windows98());
-  testing::start_program_on(drive.root());
+struct HeldRun {
+  std::vector<std::string> lines;  // every command line of the run
+  std::vector<std::string> held;   // those run while requests to end the program wait
+};
 
-  platform::Drive drive_c(drive.root());
+HeldRun run_recording_holds(const std::filesystem::path& root) {
+  platform::Drive drive_c(root);
   platform::command::Interpreter interpreter(drive_c);
   testing::RecordingRunner runner(interpreter);
-  std::vector<std::string> held;
-  runner.before_each = [&held](std::string_view line) {
+  HeldRun run;
+  runner.before_each = [&run](std::string_view line) {
     if (platform::termination_held())
-      held.emplace_back(line);
+      run.held.emplace_back(line);
   };
   platform::TestDevice device;
   device.answer_waits_with(platform::Key::character_key(' '));
   platform::Services services(device, drive_c, runner);
   run_program(services);
+  run.lines = runner.lines;
+  return run;
+}
+
+// A setup cut after the md would leave a store folder without its first snapshots.
+TEST(HeldStepsTest, TheWholeFirstRunSetupIsHeld) {
+  const testing::TemporaryDrive drive(testing::DriveLayout::kEmpty);
+  tools::demo_drive::make_demo_drive(drive.root(), tools::demo_drive::windows98());
+  const HeldRun run = run_recording_holds(drive.root());
+  ASSERT_FALSE(run.lines.empty());
+  EXPECT_EQ(run.lines.front(), store::kMakeStoreFolder);
+  EXPECT_EQ(run.held, run.lines);
+  EXPECT_EQ(run.lines.back(), store::kSetupRegistryExport) << "the whole setup ran";
+  EXPECT_FALSE(platform::termination_held());
+}
+
+TEST(HeldStepsTest, OnlyTheBaselineRefreshAndTheRegistryRotationAreHeld) {
+  const testing::TemporaryDrive drive(testing::DriveLayout::kEmpty);
+  tools::demo_drive::make_demo_drive(drive.root(), tools::demo_drive::windows98());
+  testing::start_program_on(drive.root());
+  const HeldRun run = run_recording_holds(drive.root());
+  const std::vector<std::string>& held = run.held;
 
   std::vector<std::string> expected = {std::string(store::kDeleteRegistryBaseline),
                                        std::string(store::kRenameRegistryCurrent)};
   expected.insert(expected.end(), store::kBaselineRefresh.begin(), store::kBaselineRefresh.end());
   EXPECT_EQ(held, expected);
-  EXPECT_EQ(runner.lines.back(), store::kBaselineRefresh.back()) << "the whole run ran";
+  EXPECT_EQ(run.lines.back(), store::kBaselineRefresh.back()) << "the whole run ran";
   EXPECT_FALSE(platform::termination_held());
 }
 
