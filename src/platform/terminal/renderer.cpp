@@ -39,7 +39,7 @@ void Renderer::resize(TerminalSize size) {
 
 std::string Renderer::too_small_notice(TerminalSize size) {
   return "Ombrelix needs a terminal of at least 80 x 25; this one is " +
-         std::to_string(size.columns) + "x" + std::to_string(size.rows);
+         std::to_string(size.columns) + " x " + std::to_string(size.rows);
 }
 
 Frame Frame::of(const ScreenModel& screen) {

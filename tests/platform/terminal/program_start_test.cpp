@@ -204,7 +204,7 @@ TEST_F(FirstRunTest, AStopRequestThatCannotStopTheProgramLeavesItRunningWithItsT
 TEST_F(FirstRunTest, ATooSmallWindowShowsANoticeUntilItIsBigEnoughAgain) {
   program_->resize(24, 80);
   ASSERT_TRUE(program_->wait_until([](const VtermScreen& screen) {
-    return shows(screen, "Ombrelix needs a terminal of at least 80 x 25; this one is 80x24");
+    return shows(screen, "Ombrelix needs a terminal of at least 80 x 25; this one is 80 x 24");
   })) << program_->screen().text();
   program_->resize(25, 80);
   ASSERT_TRUE(program_->wait_until([](const VtermScreen& screen) {

@@ -134,7 +134,7 @@ TEST_F(RendererTest, ATooSmallTerminalShowsANoticeAndTheWholeScreenOnceItIsBigEn
   renderer_.resize({20, 70});
   show(model);
   const std::string notice = Renderer::too_small_notice({20, 70});
-  EXPECT_EQ(notice, "Ombrelix needs a terminal of at least 80 x 25; this one is 70x20");
+  EXPECT_EQ(notice, "Ombrelix needs a terminal of at least 80 x 25; this one is 70 x 20");
   EXPECT_NE(shown_.row_text(10).find(notice), std::string::npos) << shown_.text();
   EXPECT_EQ(renderer_.render(model), "") << "the notice is sent once";
 

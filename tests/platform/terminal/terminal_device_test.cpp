@@ -107,7 +107,7 @@ TEST_F(TerminalDeviceTest, AResizeToTooSmallHoldsTheRunWithANoticeAndBackRepaint
       [&] {
         return shown_.row_text(10).find("Ombrelix needs a terminal of at least 80 x 25;") !=
                    std::string::npos &&
-               shown_.row_text(11).find("this one is 60x20") != std::string::npos;
+               shown_.row_text(11).find("this one is 60 x 20") != std::string::npos;
       },
       [&] { read_screen(); }))
       << shown_.text();
@@ -134,7 +134,7 @@ TEST_F(TerminalDeviceTest, WhileTooSmallKeysAreDroppedAndAPauseDoesNotRunOut) {
     paused = true;
   });
   ASSERT_TRUE(
-      eventually([&] { return shown_.text().find("this one is 80x24") != std::string::npos; },
+      eventually([&] { return shown_.text().find("this one is 80 x 24") != std::string::npos; },
                  [&] { read_screen(); }))
       << shown_.text();
   pty_.type("qOQ");
