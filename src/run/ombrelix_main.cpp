@@ -147,7 +147,7 @@ int main(int argc, char** argv) {
   }
   platform::Drive drive = platform::Drive::from_environment();
   if (!drive.has_windows_folder()) {
-    std::cerr << "ombrelix: no Windows folder on drive C: (" << drive.root().string() << "); set "
+    std::cerr << "ombrelix: no WINDOWS folder on drive C: (" << drive.root().string() << "); set "
               << platform::Drive::kEnvironmentVariable
               << " to the folder that stands for drive C:\n";
     return kCannotStart;

@@ -27,17 +27,30 @@ constexpr std::string_view kUsage =
 
 CommandArguments parse_command_arguments(std::span<const std::string_view> arguments) {
   CommandArguments parsed;
-  if (arguments.empty())
+  if (arguments.empty()) {
+    parsed.refusal = "no command line: give /C and the command line";
     return parsed;
+  }
   const std::string first = ascii_upper(arguments.front());
-  if (arguments.size() == 1 && (first == "/?" || arguments.front() == "--help")) {
-    parsed.request = CommandArguments::Request::kHelp;
+  const bool asks_help = first == "/?" || arguments.front() == "--help";
+  if (asks_help) {
+    if (arguments.size() == 1)
+      parsed.request = CommandArguments::Request::kHelp;
+    else
+      parsed.refusal = "unexpected argument after " + std::string(arguments.front()) + ": " +
+                       std::string(arguments[1]);
+    return parsed;
+  }
+  if (first != "/C") {
+    parsed.refusal = "unknown argument: " + std::string(arguments.front());
     return parsed;
   }
   // Like COMMAND.COM, the rest of the line is the command line, so `/C "dir c:\windows"` and
   // `/C dir c:\windows` run the same.
-  if (first != "/C" || arguments.size() < 2)
+  if (arguments.size() < 2) {
+    parsed.refusal = "no command line after " + std::string(arguments.front());
     return parsed;
+  }
   parsed.request = CommandArguments::Request::kRun;
   for (const std::string_view word : arguments.subspan(1)) {
     if (!parsed.command_line.empty())

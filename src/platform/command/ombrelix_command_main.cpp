@@ -35,14 +35,15 @@ int main(int argc, char** argv) {
       std::cout << command::command_usage_text() << std::flush;
       return 0;
     case command::CommandArguments::Request::kRefused:
-      std::cerr << command::command_usage_text();
+      std::cerr << "ombrelix-command: " << parsed.refusal << "\n\n"
+                << command::command_usage_text();
       return kCannotStart;
     case command::CommandArguments::Request::kRun:
       break;
   }
   const Drive drive = Drive::from_environment();
   if (!drive.has_windows_folder()) {
-    std::cerr << "ombrelix-command: no WINDOWS folder in drive C: (" << drive.root().string()
+    std::cerr << "ombrelix-command: no WINDOWS folder on drive C: (" << drive.root().string()
               << "); set " << Drive::kEnvironmentVariable << " to the folder that holds it\n";
     return kCannotStart;
   }

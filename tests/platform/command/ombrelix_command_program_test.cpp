@@ -107,6 +107,7 @@ struct ArgumentCase {
   std::string name;
   std::string arguments;
   int status;
+  std::string refusal = {};  // the line before the usage, when refused
 };
 
 class OmbrelixCommandArgumentsTest : public ::testing::TestWithParam<ArgumentCase> {};
@@ -119,7 +120,12 @@ TEST_P(OmbrelixCommandArgumentsTest, AnswersOrRefusesWithoutADrive) {
   const ArgumentCase& c = GetParam();
   const ProgramRun run = run_program(temp, (temp / "C").string(), c.arguments);
   EXPECT_EQ(run.status, c.status);
-  const std::string& usage = c.status == 0 ? run.out : run.err;
+  std::string usage = c.status == 0 ? run.out : run.err;
+  if (c.status != 0) {
+    const std::string reason = "ombrelix-command: " + c.refusal + "\n\n";
+    ASSERT_EQ(usage.rfind(reason, 0), 0u) << usage;
+    usage.erase(0, reason.size());
+  }
   EXPECT_EQ(usage.rfind("Usage: ombrelix-command /C <command line>\n", 0), 0u) << usage;
   EXPECT_NE(usage.find("OMBRELIX_DRIVE_C"), std::string::npos);
   EXPECT_NE(usage.find("ombrelix-command(1)"), std::string::npos);
@@ -128,18 +134,20 @@ TEST_P(OmbrelixCommandArgumentsTest, AnswersOrRefusesWithoutADrive) {
   EXPECT_FALSE(std::filesystem::exists(temp / "C"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Arguments, OmbrelixCommandArgumentsTest,
-                         ::testing::Values(ArgumentCase{"SlashQuestionMark", "'/?'", 0},
-                                           ArgumentCase{"DashDashHelp", "--help", 0},
-                                           ArgumentCase{"Nothing", "", 2},
-                                           ArgumentCase{"SlashCAlone", "/C", 2},
-                                           ArgumentCase{"HelpInCapitals", "--HELP", 2},
-                                           ArgumentCase{"HelpWithMore", "'/?' /C", 2},
-                                           ArgumentCase{"UnknownSwitch", "/K ver", 2},
-                                           ArgumentCase{"BareCommand", "ver", 2}),
-                         [](const ::testing::TestParamInfo<ArgumentCase>& info) {
-                           return info.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, OmbrelixCommandArgumentsTest,
+    ::testing::Values(ArgumentCase{"SlashQuestionMark", "'/?'", 0},
+                      ArgumentCase{"DashDashHelp", "--help", 0},
+                      ArgumentCase{"Nothing", "", 2,
+                                   "no command line: give /C and the "
+                                   "command line"},
+                      ArgumentCase{"SlashCAlone", "/C", 2, "no command line after /C"},
+                      ArgumentCase{"HelpInCapitals", "--HELP", 2, "unknown argument: --HELP"},
+                      ArgumentCase{"HelpWithMore", "'/?' /C", 2,
+                                   "unexpected argument after /?: /C"},
+                      ArgumentCase{"UnknownSwitch", "/K ver", 2, "unknown argument: /K"},
+                      ArgumentCase{"BareCommand", "ver", 2, "unknown argument: ver"}),
+    [](const ::testing::TestParamInfo<ArgumentCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace ombrelix::platform::command
