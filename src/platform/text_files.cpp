@@ -155,8 +155,6 @@ class OpenFile {
   OpenFile(int fd, FileMode mode, const struct stat& identity, std::filesystem::path path)
       : fd_(fd),
         mode_(mode),
-        device_(identity.st_dev),
-        inode_(identity.st_ino),
         opened_as_(identity),
         path_(std::move(path)),
         buffer_(mode == FileMode::input ? kInputBufferSize : kAppendBufferSize) {}
@@ -175,23 +173,15 @@ class OpenFile {
   FileMode mode() const { return mode_; }
   const std::filesystem::path& path() const { return path_; }
   bool is_file(const struct stat& identity) const {
-    return device_ == identity.st_dev && inode_ == identity.st_ino;
+    return opened_as_.st_dev == identity.st_dev && opened_as_.st_ino == identity.st_ino;
   }
-  bool is_same_file(const OpenFile& other) const {
-    return device_ == other.device_ && inode_ == other.inode_;
-  }
-  struct stat identity() const {
-    struct stat info {};
-    info.st_dev = device_;
-    info.st_ino = inode_;
-    return info;
-  }
+  bool is_same_file(const OpenFile& other) const { return is_file(other.opened_as_); }
+  const struct stat& identity() const { return opened_as_; }
   // True when the path's file, as a stat sees it now, is the one this handle opened, with
   // the type, owner, permissions, size and change time it had: an open of it now would find what
   // the open found. Any change of permissions, owner or ACL moves the change time.
   bool is_unchanged(const struct stat& now) const {
-    return now.st_dev == opened_as_.st_dev && now.st_ino == opened_as_.st_ino &&
-           now.st_mode == opened_as_.st_mode && now.st_uid == opened_as_.st_uid &&
+    return is_file(now) && now.st_mode == opened_as_.st_mode && now.st_uid == opened_as_.st_uid &&
            now.st_gid == opened_as_.st_gid && now.st_size == opened_as_.st_size &&
            now.st_ctim.tv_sec == opened_as_.st_ctim.tv_sec &&
            now.st_ctim.tv_nsec == opened_as_.st_ctim.tv_nsec;
@@ -327,8 +317,6 @@ class OpenFile {
 
   UniqueFd fd_;
   FileMode mode_;
-  dev_t device_;
-  ino_t inode_;
   struct stat opened_as_;  // the handle's file as the open checked it
   std::filesystem::path path_;
   FileBuffer buffer_;
