@@ -31,9 +31,7 @@ void take_first_snapshots(platform::Services& services) {
   services.pause(1);
   for (const auto command_line : store::kSetupSnapshots)
     services.run_command(command_line);
-  services.run_command(store::kVersionCommand);
-  services.open_input(store::kVersionText, detect::kVersionFileNumber);
-  if (detect::windows9x_probe(services))
+  if (detect::system_is_windows9x(services))
     services.run_command(store::kSetupRegistryExport);
 }
 
