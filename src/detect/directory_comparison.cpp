@@ -38,9 +38,10 @@ void test_size(platform::Services& services, const DirectoryScan& scan, Director
 void compare_directory_listing(platform::Services& services, LineProgress& progress,
                                const DirectoryScan& scan, DirectoryCounts& counts,
                                BaselineSearch& baseline) {
+  std::string current_line;
   while (!services.at_end(kCurrentCopyNumber)) {
     progress.tick();
-    const std::string current_line = services.read_line(kCurrentCopyNumber);
+    services.read_line(kCurrentCopyNumber, current_line);
     const std::string_view key = listing_key(current_line);
     if (const auto baseline_line = baseline.find(key, kListingKeyWidth)) {
       test_size(services, scan, counts, current_line, *baseline_line);

@@ -4,7 +4,7 @@ namespace ombrelix::detect {
 
 std::optional<std::string_view> StepwiseSearch::find(std::string_view key, std::size_t key_width) {
   while (!services_.at_end(kBaselineNumber)) {
-    baseline_line_ = services_.read_line(kBaselineNumber);
+    services_.read_line(kBaselineNumber, baseline_line_);
     if (std::string_view(baseline_line_).substr(0, key_width) == key)
       return baseline_line_;
   }
