@@ -53,13 +53,10 @@ std::optional<std::string_view> IndexedSearch::find(std::string_view key, std::s
 }
 
 void IndexedSearch::start_over() {
-  if (stepwise_) {
-    stepwise_->start_over();
-    return;
-  }
   // The comparisons start over only after a miss, which has read the whole baseline; any
-  // other caller gets the rest read here, before the baseline is closed.
-  if (!read_whole_)
+  // other caller gets the rest read here, before the baseline is closed. Reading on may run
+  // over the budget and hand the search to the step-by-step one.
+  if (!stepwise_ && !read_whole_)
     read_to_end();
   if (stepwise_) {
     stepwise_->start_over();
