@@ -117,10 +117,6 @@ bool ignored_at_start(int signal_number) {
 
 }  // namespace
 
-std::span<const int> termination_requests() {
-  return kRequests;
-}
-
 std::span<const int> ending_signals() {
   const EndingSignals& list = all_ending_signals();
   return std::span<const int>(list.numbers.data(), list.count);

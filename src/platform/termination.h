@@ -25,8 +25,6 @@ void install_ending_signal_handlers();
 // in a signal handler. nullptr: nothing to give back.
 void set_terminal_restorer(void (*restorer)() noexcept);
 
-// The signals that ask the program to end and wait for a step that is held.
-std::span<const int> termination_requests();
 // Every signal whose handler install_ending_signal_handlers() puts in place, when not ignored.
 std::span<const int> ending_signals();
 

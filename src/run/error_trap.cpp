@@ -10,12 +10,12 @@ RunOutcome enter_error_trap(platform::Services& services, int error_number,
                             RunFrontEnd& front_end) {
   if (error_number != platform::kPathNotFound) {
     front_end.show_abort_message(services, error_number);
-    return {RunOutcome::End::kAborted, error_number, {}};
+    return {RunOutcome::End::kAborted, {}};
   }
   if (!front_end.disclaimer_accepted(services))
-    return {RunOutcome::End::kSetupDeclined, 0, {}};
+    return {RunOutcome::End::kSetupDeclined, {}};
   first_run_setup(services);
-  return {RunOutcome::End::kFirstRunSetup, 0, {}};
+  return {RunOutcome::End::kFirstRunSetup, {}};
 }
 
 }  // namespace ombrelix::run

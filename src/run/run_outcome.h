@@ -8,8 +8,7 @@ namespace ombrelix::run {
 struct RunOutcome {
   enum class End { kCompleted, kFirstRunSetup, kSetupDeclined, kAborted };
   End end = End::kCompleted;
-  int error_number = 0;  // the number that ended an aborted run
-  std::string report;    // for an aborted run: the error, what failed and on which file
+  std::string report;  // for an aborted run: the error, what failed and on which file
 };
 
 }  // namespace ombrelix::run
