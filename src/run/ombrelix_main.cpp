@@ -28,8 +28,7 @@ namespace {
 namespace platform = ombrelix::platform;
 namespace terminal = ombrelix::platform::terminal;
 
-constexpr int kCannotStart = 2;
-constexpr int kFailed = 2;
+using ombrelix::run::kTrouble;
 
 void restore_at_exit() {
   terminal::restore_terminal_now();
@@ -56,11 +55,6 @@ void end_of_program(platform::Services& services, terminal::TerminalDevice& devi
   device.finish();
 }
 
-void end_of_program(platform::Services& services, terminal::TerminalDevice& device) {
-  std::optional<std::string> report;
-  end_of_program(services, device, report);
-}
-
 // An abort is no success: once the terminal is back, one line says what failed, where.
 int run(platform::Drive& drive) {
   terminal::TerminalDevice device(terminal::glyph_set_of_locale());
@@ -76,18 +70,14 @@ int run(platform::Drive& drive) {
     ombrelix::run::show_uncaught_error(services, error.number());
     report = platform::error_report(error);
   } catch (const std::exception& failure) {
-    end_of_program(services, device);
-    std::cerr << "ombrelix: " << failure.what() << '\n';
-    return kFailed;
+    report = failure.what();
   } catch (...) {
-    end_of_program(services, device);
-    std::cerr << "ombrelix: the run ended on an unexpected failure\n";
-    return kFailed;
+    report = "the run ended on an unexpected failure";
   }
   end_of_program(services, device, report);
   if (report) {
     std::cerr << "ombrelix: " << *report << '\n';
-    return kFailed;
+    return kTrouble;
   }
   return 0;
 }
@@ -103,7 +93,7 @@ int run_batch(platform::Drive& drive) {
   } catch (const std::exception& failure) {
     std::cerr << "ombrelix: " << failure.what() << '\n';
   }
-  return kCannotStart;
+  return kTrouble;
 }
 
 // --help and --version answer and end; any other argument but --batch is refused before
@@ -129,7 +119,7 @@ std::optional<int> answer_arguments(ombrelix::run::ProgramRequest request,
     std::cerr << "ombrelix: takes at most one argument, not " << arguments.size() << "\n\n";
   }
   std::cerr << ombrelix::run::usage_text();
-  return kCannotStart;
+  return kTrouble;
 }
 
 }  // namespace
@@ -143,18 +133,18 @@ int main(int argc, char** argv) {
   if (!batch && !terminal::standard_streams_are_terminals()) {
     std::cerr << "ombrelix: standard input and standard output must be a terminal (ombrelix "
                  "--batch runs without one)\n";
-    return kCannotStart;
+    return kTrouble;
   }
   platform::Drive drive = platform::Drive::from_environment();
   if (!drive.has_windows_folder()) {
     std::cerr << "ombrelix: no WINDOWS folder on drive C: (" << drive.root().string() << "); set "
               << platform::Drive::kEnvironmentVariable
               << " to the folder that stands for drive C:\n";
-    return kCannotStart;
+    return kTrouble;
   }
   const auto lock = ombrelix::run::claim_drive(drive, std::cerr);
   if (!lock)
-    return kCannotStart;
+    return kTrouble;
   // Also without a terminal, a signal that ends the run removes a command's temporary file.
   platform::install_ending_signal_handlers();
   if (batch)
