@@ -136,14 +136,6 @@ std::vector<Source> sources_of(dev_t device) {
 FatDisk::FatDisk(int fd, std::uint64_t offset, const Layout& layout, std::uint32_t serial)
     : fd_(fd), offset_(offset), layout_(layout), serial_(serial) {}
 
-FatDisk::FatDisk(FatDisk&& other) noexcept
-    : fd_(std::move(other.fd_)),
-      offset_(other.offset_),
-      layout_(other.layout_),
-      serial_(other.serial_) {}
-
-FatDisk::~FatDisk() = default;
-
 std::optional<FatDisk> FatDisk::of_file(const fs::path& file, std::uint64_t offset) {
   UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
   if (!fd.is_open())

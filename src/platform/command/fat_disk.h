@@ -31,11 +31,11 @@ class FatDisk {
   // The volume in a file (or device) from byte `offset` on; nullopt when it is no FAT volume.
   static std::optional<FatDisk> of_file(const std::filesystem::path& file, std::uint64_t offset);
 
-  FatDisk(FatDisk&& other) noexcept;
+  FatDisk(FatDisk&&) noexcept = default;
   FatDisk& operator=(FatDisk&&) = delete;
   FatDisk(const FatDisk&) = delete;
   FatDisk& operator=(const FatDisk&) = delete;
-  ~FatDisk();
+  ~FatDisk() = default;
 
   std::uint32_t serial() const { return serial_; }
   // The root folder's volume entry, blanks at its end removed; nullopt when it has none.

@@ -12,6 +12,7 @@
 #include "platform/command/fat_volume.h"
 #include "platform/command/short_names.h"
 #include "platform/cp437.h"
+#include "platform/unique_fd.h"
 
 namespace ombrelix::platform::command {
 namespace {
@@ -73,24 +74,18 @@ class OpenFolder {
  public:
   explicit OpenFolder(const fs::path& folder)
       : folder_(folder), fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
-  ~OpenFolder() {
-    if (fd_ >= 0)
-      ::close(fd_);
-  }
-  OpenFolder(const OpenFolder&) = delete;
-  OpenFolder& operator=(const OpenFolder&) = delete;
 
   // status_of the entry of that name.
   bool status_of_entry(const std::string& name, struct stat& status) const {
-    if (fd_ < 0)
+    if (!fd_.is_open())
       return status_of(folder_ / name, status);
-    return ::fstatat(fd_, name.c_str(), &status, 0) == 0 ||
-           ::fstatat(fd_, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+    return ::fstatat(fd_.get(), name.c_str(), &status, 0) == 0 ||
+           ::fstatat(fd_.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
   }
 
  private:
   const fs::path& folder_;
-  int fd_;
+  UniqueFd fd_;
 };
 
 // Times are shown in the local time of the process, as DOS shows the local time FAT stores.
