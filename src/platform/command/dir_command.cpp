@@ -22,7 +22,7 @@ std::string shown_folder_name(const std::string& host_name) {
   const ShortNameBasis basis = short_name_basis(host_name);
   if (basis.needs_tail)
     return utf8_to_cp437(host_name, kUnshownCharacter);
-  return basis.extension.empty() ? basis.base : basis.base + "." + basis.extension;
+  return short_name_without_tail(basis);
 }
 
 std::string shown_path(const fs::path& folder, const fs::path& root) {

@@ -103,11 +103,11 @@ std::string short_name_with_tail(const ShortNameBasis& basis, int tail) {
   return name;
 }
 
-namespace {
-
 std::string short_name_without_tail(const ShortNameBasis& basis) {
   return basis.extension.empty() ? basis.base : basis.base + "." + basis.extension;
 }
+
+namespace {
 
 // The order in which names are given out: by long name, so that the host's listing order
 // does not matter.

@@ -18,6 +18,9 @@ struct ShortNameBasis {
 
 ShortNameBasis short_name_basis(std::string_view long_name);
 
+// "BASE.EXT", or "BASE" with no extension: the name of a basis that needs no tail.
+std::string short_name_without_tail(const ShortNameBasis& basis);
+
 // "BASE~n.EXT": the base cut so that base and tail fit in 8 characters.
 std::string short_name_with_tail(const ShortNameBasis& basis, int tail);
 
