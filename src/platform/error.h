@@ -43,6 +43,18 @@ class Error : public std::runtime_error {
   std::string file_;
 };
 
+// Runs one primitive; an error it raises leaves with the primitive's name and its file.
+// The file's name is made only for an error: the file primitives run once per line of a scan.
+template <class Name, class Work>
+auto naming_the_place(std::string_view operation, Name&& file, Work&& work) {
+  try {
+    return work();
+  } catch (Error& error) {
+    error.set_place(operation, file());
+    throw;
+  }
+}
+
 // "error 53 (File not found) in open for input of C:\WINDOWS\OMBRELIX\WIN.DIR": the one
 // line that tells after an abort what failed, where.
 std::string error_report(const Error& error);

@@ -34,6 +34,10 @@ void Services::show(bool urgent) {
 
 namespace {
 
+std::string_view no_file() {
+  return {};
+}
+
 [[noreturn]] void throw_from_command(int number) {
   Error error(number);
   error.set_place("run command", "");
@@ -43,22 +47,12 @@ namespace {
 }  // namespace
 
 void Services::set_colour(int foreground, int background) {
-  try {
-    screen_.set_colour(foreground, background);
-  } catch (Error& error) {
-    error.set_place("set colour", "");
-    throw;
-  }
+  naming_the_place("set colour", no_file, [&] { screen_.set_colour(foreground, background); });
   show(false);
 }
 
 void Services::move_cursor(int row, int column) {
-  try {
-    screen_.move_cursor(row, column);
-  } catch (Error& error) {
-    error.set_place("move cursor", "");
-    throw;
-  }
+  naming_the_place("move cursor", no_file, [&] { screen_.move_cursor(row, column); });
   show(false);
 }
 

@@ -2,21 +2,6 @@
 #include "platform/services.h"
 
 namespace ombrelix::platform {
-namespace {
-
-// Runs one file primitive; an error it raises leaves with the primitive's name and the file.
-// The file's name is made only for an error: the primitives run once per line of a scan.
-template <class Name, class Work>
-auto naming_the_place(std::string_view operation, Name&& file, Work&& work) {
-  try {
-    return work();
-  } catch (Error& error) {
-    error.set_place(operation, file());
-    throw;
-  }
-}
-
-}  // namespace
 
 // Valid until the next call: a log is opened once per record, so a resolved path is neither
 // copied nor looked up through a copy of its DOS path.
