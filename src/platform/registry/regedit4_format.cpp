@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ascii.h"
 #include "platform/registry/creg_layout.h"
 
 namespace ombrelix::platform::registry {
@@ -17,17 +18,19 @@ constexpr char kHexDigits[] = "0123456789abcdef";
 // A CR or LF would end the value's line early and let its data pass for further lines; a
 // Ctrl-Z ends the whole text for whoever reads it line by line. Such a string goes out as
 // the bytes it is stored as, in the hex(1) form that regedit imports as a string.
+bool is_control_byte(char c) {
+  return static_cast<unsigned char>(c) < kFirstPrintable;
+}
+
 bool holds_control_byte(std::string_view text) {
-  return std::any_of(text.begin(), text.end(),
-                     [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+  return std::any_of(text.begin(), text.end(), is_control_byte);
 }
 
 // Names have no hex form. A byte below 32 in a key or value name would break its line, or
 // end the text, all the same: it is written as "?", the mark for what cannot be shown.
 std::string shown_name(std::string_view name) {
   std::string shown(name);
-  std::replace_if(
-      shown.begin(), shown.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }, '?');
+  std::replace_if(shown.begin(), shown.end(), is_control_byte, '?');
   return shown;
 }
 
@@ -113,8 +116,11 @@ void append_value_line(std::string& out, std::string_view name, std::uint32_t ty
     }
   }
   out.push_back('=');
-  if (type == kTypeString && !holds_control_byte(data.substr(0, data.find('\0')))) {
-    append_escaped(out, data.substr(0, data.find('\0')));
+  // A string's text ends at its first NUL; only a string's data is searched for it.
+  const bool is_string = type == kTypeString;
+  const std::string_view text = is_string ? data.substr(0, data.find('\0')) : std::string_view();
+  if (is_string && !holds_control_byte(text)) {
+    append_escaped(out, text);
   } else if (type == kTypeDword && data.size() == 4) {
     out.append("dword:");
     append_hex_number(out, little_endian_u32(data), 8);
