@@ -42,12 +42,6 @@ HiveImage HiveImage::load(const std::filesystem::path& file, std::string shown_a
     return bytes;
   };
   const std::string head = read_at(0, kKeyAreaStart + kKeyTreeHeaderSize);
-  if (head.compare(0, 4, "CREG") != 0) {
-    throw HiveError(shown_as + " is not a registry file");
-  }
-  if (size > kLargestHive) {
-    throw HiveError(shown_as + " is too large for a registry file");
-  }
   const Layout layout = check_header(head, static_cast<std::size_t>(size), shown_as);
   check_blocks(layout, static_cast<std::size_t>(size), read_at, shown_as);
   std::string bytes = read_at(0, static_cast<std::size_t>(size));
@@ -63,12 +57,6 @@ HiveImage HiveImage::from_bytes(std::string bytes, std::string shown_as) {
 
 HiveImage::HiveImage(std::string bytes, std::string shown_as)
     : bytes_(std::move(bytes)), shown_as_(std::move(shown_as)) {
-  if (bytes_.compare(0, 4, "CREG") != 0) {
-    throw HiveError(shown_as_ + " is not a registry file");
-  }
-  if (bytes_.size() > kLargestHive) {
-    throw HiveError(shown_as_ + " is too large for a registry file");
-  }
   const Layout layout = check_header(bytes_, bytes_.size(), shown_as_);
   key_area_size_ = layout.key_area_size;
   root_link_ = layout.root_link;
@@ -90,19 +78,6 @@ void HiveImage::damaged(const std::string& shown_as, const std::string& fault) {
   throw HiveError(shown_as + " is damaged: " + fault);
 }
 
-std::uint32_t HiveImage::u32(std::size_t at) const {
-  std::uint32_t n = 0;
-  for (int i = 3; i >= 0; --i) {
-    n = (n << 8) | static_cast<unsigned char>(bytes_[at + i]);
-  }
-  return n;
-}
-
-std::uint16_t HiveImage::u16(std::size_t at) const {
-  return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes_[at]) |
-                                    (static_cast<unsigned char>(bytes_[at + 1]) << 8));
-}
-
 namespace {
 
 std::uint32_t u32_of(std::string_view bytes, std::size_t at) {
@@ -113,10 +88,29 @@ std::uint32_t u32_of(std::string_view bytes, std::size_t at) {
   return n;
 }
 
+std::uint16_t u16_of(std::string_view bytes, std::size_t at) {
+  return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) |
+                                    (static_cast<unsigned char>(bytes[at + 1]) << 8));
+}
+
 }  // namespace
+
+std::uint32_t HiveImage::u32(std::size_t at) const {
+  return u32_of(bytes_, at);
+}
+
+std::uint16_t HiveImage::u16(std::size_t at) const {
+  return u16_of(bytes_, at);
+}
 
 HiveImage::Layout HiveImage::check_header(std::string_view head, std::size_t file_size,
                                           const std::string& shown_as) {
+  if (head.compare(0, 4, "CREG") != 0) {
+    throw HiveError(shown_as + " is not a registry file");
+  }
+  if (file_size > kLargestHive) {
+    throw HiveError(shown_as + " is too large for a registry file");
+  }
   if (file_size < kFileHeaderSize || head.size() < kFileHeaderSize) {
     damaged(shown_as, "the file ends inside its header");
   }
@@ -137,9 +131,7 @@ HiveImage::Layout HiveImage::check_header(std::string_view head, std::size_t fil
   Layout layout;
   layout.key_area_size = first_block - kKeyAreaStart;
   layout.root_link = u32_of(head, kKeyAreaStart + 8);
-  layout.declared_blocks =
-      static_cast<std::size_t>(static_cast<unsigned char>(head[kBlockCountField]) |
-                               (static_cast<unsigned char>(head[kBlockCountField + 1]) << 8));
+  layout.declared_blocks = u16_of(head, kBlockCountField);
   const std::uint32_t root = layout.root_link;
   const bool root_fits = root >= kKeyTreeHeaderSize && root <= layout.key_area_size &&
                          layout.key_area_size - root >= kKeyRecordSize;
