@@ -1,11 +1,13 @@
 #include "platform/command/wine_version_text.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string_view>
 
 #include "platform/command/version_text.h"
-#include "platform/cp1252.h"
+#include "platform/registry/creg_layout.h"
+#include "platform/registry/wine_registry_file.h"
 #include "platform/registry/wine_value_lookup.h"
 
 namespace ombrelix::platform::command {
@@ -45,19 +47,13 @@ std::u16string text_of(const std::optional<WineValue>& value) {
   if (value->is_text)
     return value->text;
   // A string value Wine could not write as text (no final NUL, say): its UTF-16 bytes.
-  std::u16string text;
-  for (std::size_t i = 0; i + 1 < value->bytes.size(); i += 2) {
-    const auto unit = static_cast<char16_t>(static_cast<unsigned char>(value->bytes[i]) |
-                                            static_cast<unsigned char>(value->bytes[i + 1]) << 8);
-    if (unit == 0)
-      break;
-    text.push_back(unit);
-  }
+  std::u16string text = registry::utf16_of_bytes(value->bytes);
+  text.resize(std::min(text.find(u'\0'), text.size()));
   return text;
 }
 
 std::optional<std::uint32_t> dword_of(const std::optional<WineValue>& value) {
-  if (!value || value->type != 4 || value->bytes.size() != 4)
+  if (!value || value->type != registry::creg::kTypeDword || value->bytes.size() != 4)
     return std::nullopt;
   std::uint32_t number = 0;
   for (int i = 3; i >= 0; --i)

@@ -50,12 +50,8 @@ std::string ansi_data(const WineValue& value) {
   }
   if (!is_string_type(value.type))
     return value.bytes;
-  std::u16string units;
   const std::string& bytes = value.bytes;
-  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
-    units.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
-                                          static_cast<unsigned char>(bytes[i + 1]) << 8));
-  std::string data = cp1252_from_utf16(units);
+  std::string data = cp1252_from_utf16(utf16_of_bytes(bytes));
   if (bytes.size() % 2 != 0)
     data.push_back(bytes.back());
   return data;

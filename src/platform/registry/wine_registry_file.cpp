@@ -350,6 +350,15 @@ class Reader {
 
 }  // namespace
 
+std::u16string utf16_of_bytes(std::string_view bytes) {
+  std::u16string units;
+  units.reserve(bytes.size() / 2);
+  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
+    units.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                          static_cast<unsigned char>(bytes[i + 1]) << 8));
+  return units;
+}
+
 void read_wine_registry(std::string_view contents, const std::string& shown_as,
                         WineRegistryVisitor& visitor) {
   Reader(contents, shown_as, visitor).read();

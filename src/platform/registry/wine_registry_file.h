@@ -18,6 +18,10 @@ struct WineValue {
   std::string bytes;
 };
 
+// The UTF-16LE code units of bytes, as a string value Wine wrote in a hex form holds them;
+// an odd last byte is left out.
+std::u16string utf16_of_bytes(std::string_view bytes);
+
 // What the reader hands on, in the order the file holds it.
 class WineRegistryVisitor {
  public:
