@@ -194,16 +194,20 @@ void TerminalDevice::wait_for_input(Clock::time_point until) {
     until = std::min(until, *deadline);
   if (frame_waiting())
     until = std::min(until, last_frame_ + kFrameInterval);
+  if (poll_terminal(milliseconds_until(until), true))
+    throw std::runtime_error("the terminal has gone away");
+}
+
+bool TerminalDevice::poll_terminal(int timeout_ms, bool keep_keys) {
   std::array<pollfd, 2> watched{{{input_fd_, POLLIN, 0}, {output_fd_, POLLOUT, 0}}};
   const nfds_t count = output_.empty() ? 1 : 2;
-  const int ready = ::poll(watched.data(), count, milliseconds_until(until));
+  const int ready = ::poll(watched.data(), count, timeout_ms);
   const bool gone = ready > 0 && hung_up(watched[0]);
   if (gone && (watched[0].revents & POLLIN) == 0)
-    throw std::runtime_error("the terminal has gone away");
+    return true;
   if (count == 2 && (watched[1].revents & POLLOUT) != 0)
     output_.write_available();
-  if (!read_input() && gone)
-    throw std::runtime_error("the terminal has gone away");
+  return !read_input(keep_keys) && gone;
 }
 
 TerminalDevice::Clock::duration TerminalDevice::hold_while_unseen() {
@@ -214,16 +218,8 @@ TerminalDevice::Clock::duration TerminalDevice::hold_while_unseen() {
   while (!renderer_.screen_fits()) {
     if (screen_ != nullptr && renderer_.needs_repaint())
       render_frame();
-    std::array<pollfd, 2> watched{{{input_fd_, POLLIN, 0}, {output_fd_, POLLOUT, 0}}};
-    const nfds_t count = output_.empty() ? 1 : 2;
-    const int ready = ::poll(watched.data(), count, static_cast<int>(kWaitSlice.count()));
     // A terminal that has gone away is for the next wait to report; nothing is shown anyway.
-    const bool gone = ready > 0 && hung_up(watched[0]);
-    if (gone && (watched[0].revents & POLLIN) == 0)
-      break;
-    if (count == 2 && (watched[1].revents & POLLOUT) != 0)
-      output_.write_available();
-    if (!read_input(false) && gone)
+    if (poll_terminal(static_cast<int>(kWaitSlice.count()), false))
       break;
     handle_terminal_events();
   }

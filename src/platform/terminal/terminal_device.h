@@ -71,6 +71,9 @@ class TerminalDevice : public Device {
   // Waits while the screen does not fit on the terminal; how long it waited.
   Clock::duration hold_while_unseen();
   void wait_for_input(Clock::time_point until);
+  // One wait of at most timeout_ms for input or room for output: sends what output it can
+  // and reads what came in, its keys kept or dropped. True when the terminal has gone away.
+  bool poll_terminal(int timeout_ms, bool keep_keys);
   void handle_terminal_events();
   void catch_up(bool urgent);
   // True when the terminal does not show the newest screen yet.
