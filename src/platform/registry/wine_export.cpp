@@ -128,17 +128,23 @@ class FileExport : public WineRegistryVisitor {
     for (std::string& part : components_of(cp1252_from_utf16(path)))
       key.push_back(std::move(part));
     keys_.write(key);
+    hand_on_when_full();
   }
 
   void value(const WineValue& value) override {
     append_value_line(out_, cp1252_from_utf16(value.name), value.type, ansi_data(value));
+    hand_on_when_full();
+  }
+
+ private:
+  // Key lines gather as values do: a run of keys without values is handed on as well.
+  void hand_on_when_full() {
     if (out_.size() >= kFlushAt) {
       sink_(out_);
       out_.clear();
     }
   }
 
- private:
   std::string& out_;
   const std::function<void(std::string_view)>& sink_;
   KeyLines& keys_;
