@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace ombrelix::platform::command {
@@ -19,6 +20,13 @@ std::optional<std::uint32_t> parse_dos_attribute_text(std::string_view value);
 // The DOS attributes of a host file: from the FAT driver on a FAT volume, else from
 // "user.DOSATTRIB". nullopt when the host keeps none.
 std::optional<std::uint32_t> dos_attributes(const std::filesystem::path& path, bool on_fat);
+
+// The same for the entry `name` of `folder`, held open as `folder_fd`: asked by the name
+// alone, in the folder that was listed, without walking the whole path again. Where the host
+// cannot answer that way, the entry is asked by its whole path, as above.
+std::optional<std::uint32_t> dos_attributes_in_folder(int folder_fd,
+                                                      const std::filesystem::path& folder,
+                                                      const std::string& name, bool on_fat);
 
 // dir leaves out what DOS hides from it.
 bool hidden_from_dir(const std::optional<std::uint32_t>& attributes);

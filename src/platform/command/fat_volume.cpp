@@ -66,6 +66,13 @@ std::optional<std::vector<std::string>> folder_path_on_volume(std::filesystem::p
   return short_names;
 }
 
+std::optional<std::uint32_t> attributes_of_open_file(const UniqueFd& file) {
+  __u32 attributes = 0;
+  if (!file.is_open() || ::ioctl(file.get(), FAT_IOCTL_GET_ATTRIBUTES, &attributes) != 0)
+    return std::nullopt;
+  return attributes;
+}
+
 }  // namespace
 
 bool is_fat_volume(const std::filesystem::path& folder) {
@@ -100,11 +107,12 @@ std::optional<std::string> fat_volume_label(const std::filesystem::path& folder)
 }
 
 std::optional<std::uint32_t> fat_attributes(const std::filesystem::path& path) {
-  const UniqueFd file = open_for_reading(path, O_NONBLOCK);
-  __u32 attributes = 0;
-  if (!file.is_open() || ::ioctl(file.get(), FAT_IOCTL_GET_ATTRIBUTES, &attributes) != 0)
-    return std::nullopt;
-  return attributes;
+  return attributes_of_open_file(open_for_reading(path, O_NONBLOCK));
+}
+
+std::optional<std::uint32_t> fat_attributes_in_folder(int folder_fd, const std::string& name) {
+  return attributes_of_open_file(
+      UniqueFd(::openat(folder_fd, name.c_str(), O_NONBLOCK | O_RDONLY | O_CLOEXEC)));
 }
 
 std::optional<std::vector<FatNames>> read_fat_names(const std::filesystem::path& folder) {

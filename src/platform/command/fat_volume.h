@@ -30,6 +30,8 @@ std::optional<DotEntryTimes> fat_dot_entry_times(const std::filesystem::path& fo
 
 // The ATTR_* bits of a file or folder on a FAT volume.
 std::optional<std::uint32_t> fat_attributes(const std::filesystem::path& path);
+// The same for the entry `name` of a folder held open as `folder_fd`.
+std::optional<std::uint32_t> fat_attributes_in_folder(int folder_fd, const std::string& name);
 
 // One directory entry as the driver stores it: the short name ("NAME.EXT") and the long
 // name, empty when the entry has only a short one.

@@ -69,7 +69,9 @@ bool status_of(const fs::path& path, struct stat& status) {
 }
 
 // The folder being listed, held open so that each of its entries is looked up by its name
-// alone instead of by the whole path again: half the cost of a stat in a folder of thousands.
+// alone instead of by the whole path again: half the cost of a stat, or of a look for its
+// attributes, in a folder of thousands. A folder that cannot be opened has its entries
+// looked up by their whole paths.
 class OpenFolder {
  public:
   explicit OpenFolder(const fs::path& folder)
@@ -81,6 +83,13 @@ class OpenFolder {
       return status_of(folder_ / name, status);
     return ::fstatat(fd_.get(), name.c_str(), &status, 0) == 0 ||
            ::fstatat(fd_.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+  }
+
+  // dos_attributes of the entry of that name.
+  std::optional<std::uint32_t> attributes_of_entry(const std::string& name, bool on_fat) const {
+    if (!fd_.is_open())
+      return dos_attributes(folder_ / name, on_fat);
+    return dos_attributes_in_folder(fd_.get(), folder_, name, on_fat);
   }
 
  private:
@@ -148,8 +157,7 @@ std::vector<ListingEntry> read_listing_entries(const fs::path& folder, bool is_r
   for (const FoundEntry& entry : found) {
     if (!open_folder.status_of_entry(entry.host_name, status))
       continue;
-    const fs::path path = folder / entry.host_name;
-    if (hidden_from_dir(dos_attributes(path, on_fat)))
+    if (hidden_from_dir(open_folder.attributes_of_entry(entry.host_name, on_fat)))
       continue;
     listed.push_back(listing_entry(entry.short_name, entry.long_name, status));
   }
