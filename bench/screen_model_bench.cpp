@@ -2,8 +2,12 @@
 
 #include <string>
 
+#include "console/progress_bar.h"
+#include "platform/batch_device.h"
 #include "platform/number_form.h"
 #include "platform/screen_model.h"
+#include "platform/services.h"
+#include "scratch_drive.h"
 
 namespace ombrelix::platform {
 namespace {
@@ -35,6 +39,23 @@ void BM_DrawOneGlyph(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_DrawOneGlyph);
+
+// The progress bar as a scan draws it on the batch run's device: a tick before and a step after
+// each line read, and a wipe of both columns at every 18th step.
+void BM_ProgressBarPerLine(benchmark::State& state) {
+  BatchDevice device;
+  Drive drive("/nonexistent-drive-c");
+  bench::NoCommands runner;
+  Services services(device, drive, runner);
+  console::ProgressBar progress(services);
+  for (auto _ : state) {
+    progress.tick();
+    progress.step();
+  }
+  benchmark::DoNotOptimize(services.screen().version());
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ProgressBarPerLine);
 
 void BM_NumberForm(benchmark::State& state) {
   double value = 0;

@@ -54,17 +54,12 @@ void draw(platform::Services& services, int foreground, int background, int row,
 }
 
 void column_of(platform::Services& services, int column, int top, int bottom, char glyph) {
-  for (int row = top; row <= bottom; ++row) {
-    services.move_cursor(row, column);
-    services.print(std::string(1, glyph));
-  }
+  services.print_glyph_column(column, top, bottom, glyph);
 }
 
 void cells_of(platform::Services& services, int row, int left, int right, char glyph) {
-  for (int column = left; column <= right; ++column) {
-    services.move_cursor(row, column);
-    services.print(std::string(1, glyph));
-  }
+  for (int column = left; column <= right; ++column)
+    services.print_glyph_line(row, column, glyph);
 }
 
 void block_of(platform::Services& services, int top, int bottom, int left, int width, char glyph) {

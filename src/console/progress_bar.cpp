@@ -18,14 +18,12 @@ void blank_column(platform::Services& services, int column) {
 }  // namespace
 
 void ProgressBar::tick() {
-  const platform::Services::DrawingGroup one_change(services_);
-  const std::string block(1, kFullBlock);
-  services_.set_colour(10, 6);
-  services_.move_cursor(position_ - 1, kLeftColumn);
-  services_.print(block);
-  services_.set_colour(11, 6);
-  services_.move_cursor(position_ - 1, kRightColumn);
-  services_.print(block);
+  services_.as_one_change([this] {
+    services_.set_colour(10, 6);
+    services_.print_glyph_line(position_ - 1, kLeftColumn, kFullBlock);
+    services_.set_colour(11, 6);
+    services_.print_glyph_line(position_ - 1, kRightColumn, kFullBlock);
+  });
 }
 
 void ProgressBar::step() {
@@ -40,10 +38,11 @@ void ProgressBar::wrap() {
 }
 
 void ProgressBar::wipe() {
-  const platform::Services::DrawingGroup one_change(services_);
-  services_.set_colour(0, 0);
-  blank_column(services_, kLeftColumn);
-  blank_column(services_, kRightColumn);
+  services_.as_one_change([this] {
+    services_.set_colour(0, 0);
+    blank_column(services_, kLeftColumn);
+    blank_column(services_, kRightColumn);
+  });
 }
 
 }  // namespace ombrelix::console

@@ -12,41 +12,11 @@ namespace {
 
 constexpr int kPastRightEdge = kScreenColumns + 1;
 constexpr int kTabWidth = 8;
-constexpr int kLastForeground = 31;
-constexpr int kLastBackground = 15;
-constexpr int kBlinkFlag = 16;
-
 constexpr std::uint8_t kHome = 11;
 constexpr std::uint8_t kCursorRight = 28;
 constexpr std::uint8_t kCursorLeft = 29;
 constexpr std::uint8_t kCursorUp = 30;
 constexpr std::uint8_t kCursorDown = 31;
-
-bool acts_instead_of_printing(std::uint8_t character) {
-  switch (character) {
-    case kBell:
-    case kTab:
-    case kLineFeed:
-    case kHome:
-    case kFormFeed:
-    case kCarriageReturn:
-    case kCursorRight:
-    case kCursorLeft:
-    case kCursorUp:
-    case kCursorDown:
-      return true;
-    default:
-      return false;
-  }
-}
-
-std::size_t cell_index(int row, int column) {
-  return static_cast<std::size_t>((row - 1) * kScreenColumns + (column - 1));
-}
-
-bool on_screen(int row, int column) {
-  return row >= 1 && row <= kScreenRows && column >= 1 && column <= kScreenColumns;
-}
 
 }  // namespace
 
@@ -62,23 +32,8 @@ Cell& ScreenModel::mutable_cell(int row, int column) {
   return cells_[cell_index(row, column)];
 }
 
-void ScreenModel::set_colour(int foreground, int background) {
-  if (foreground < 0 || foreground > kLastForeground || background < 0 ||
-      background > kLastBackground) {
-    throw Error(kIllegalFunctionCall);
-  }
-  colour_.foreground = static_cast<std::uint8_t>(foreground & 0x0F);
-  colour_.background = static_cast<std::uint8_t>(background & 0x07);
-  colour_.blink = (foreground & kBlinkFlag) != 0;
-  ++version_;
-}
-
-void ScreenModel::move_cursor(int row, int column) {
-  if (!on_screen(row, column))
-    throw Error(kIllegalFunctionCall);
-  cursor_row_ = row;
-  cursor_column_ = column;
-  ++version_;
+void ScreenModel::refuse() {
+  throw Error(kIllegalFunctionCall);
 }
 
 void ScreenModel::print(std::string_view text, bool end_line) {
@@ -95,6 +50,27 @@ void ScreenModel::print(std::string_view text, bool end_line) {
   }
   if (end_line)
     line_end();
+}
+
+void ScreenModel::print_one(std::uint8_t character) {
+  const auto text = static_cast<char>(character);
+  print(std::string_view(&text, 1), true);
+}
+
+void ScreenModel::print_glyph_column(int column, int top, int bottom, std::uint8_t glyph) {
+  const bool each_row_plainly = top > bottom || top < 1 || bottom >= kScrollRows || column < 1 ||
+                                column > kScreenColumns || acts_instead_of_printing(glyph);
+  if (each_row_plainly) {
+    for (int row = top; row <= bottom; ++row)
+      print_glyph_line(row, column, glyph);
+    return;
+  }
+  const Cell cell{glyph, colour_};
+  for (int row = top; row <= bottom; ++row)
+    cells_[cell_index(row, column)] = cell;
+  cursor_row_ = bottom + 1;
+  cursor_column_ = 1;
+  version_ += 3 * static_cast<std::uint64_t>(bottom - top + 1);  // move, glyph, line end
 }
 
 void ScreenModel::write_glyph(std::uint8_t glyph) {
@@ -190,12 +166,6 @@ void ScreenModel::clear() {
   cursor_row_ = 1;
   cursor_column_ = 1;
   ++version_;
-}
-
-int ScreenModel::take_bells() {
-  const int rung = bells_;
-  bells_ = 0;
-  return rung;
 }
 
 std::string ScreenModel::dump_text() const {

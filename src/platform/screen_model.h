@@ -40,10 +40,43 @@ class ScreenModel {
   Attribute colour() const { return colour_; }
 
   // Raise error 5 outside foreground 0-31, background 0-15.
-  void set_colour(int foreground, int background);
+  void set_colour(int foreground, int background) {
+    if (foreground < 0 || foreground > kLastForeground || background < 0 ||
+        background > kLastBackground) {
+      refuse();
+    }
+    colour_.foreground = static_cast<std::uint8_t>(foreground & 0x0F);
+    colour_.background = static_cast<std::uint8_t>(background & 0x07);
+    colour_.blink = (foreground & kBlinkFlag) != 0;
+    ++version_;
+  }
   // Raises error 5 outside rows 1-25, columns 1-80.
-  void move_cursor(int row, int column);
+  void move_cursor(int row, int column) {
+    if (!on_screen(row, column))
+      refuse();
+    cursor_row_ = row;
+    cursor_column_ = column;
+    ++version_;
+  }
   void print(std::string_view text, bool end_line);
+  // The same as move_cursor(row, column) then print of the one glyph with a line end, in
+  // every effect and error: how a cell of the progress bar or of a panel's column is drawn,
+  // once per line of a scan. Above row 24 the line end cannot scroll and a column 1-80 always
+  // fits one glyph, so a glyph that is no control character is written without the general
+  // print's fit test and character loop.
+  void print_glyph_line(int row, int column, std::uint8_t glyph) {
+    move_cursor(row, column);
+    if (row >= kScrollRows || acts_instead_of_printing(glyph)) {
+      print_one(glyph);
+      return;
+    }
+    cells_[cell_index(row, column)] = Cell{glyph, colour_};
+    cursor_row_ = row + 1;
+    cursor_column_ = 1;
+    version_ += 2;  // the glyph and the line end
+  }
+  // The same as print_glyph_line on each row from top to bottom.
+  void print_glyph_column(int column, int top, int bottom, std::uint8_t glyph);
   void line_end();
   void clear();
 
@@ -51,12 +84,34 @@ class ScreenModel {
   // whether anything is left to show.
   std::uint64_t version() const { return version_; }
   // Bells rung by character 7 since the last call.
-  int take_bells();
+  int take_bells() {
+    const int rung = bells_;
+    bells_ = 0;
+    return rung;
+  }
 
   // The glyphs as 25 lines of UTF-8 text, for test failure messages and debugging.
   std::string dump_text() const;
 
  private:
+  static constexpr int kLastForeground = 31;
+  static constexpr int kLastBackground = 15;
+  static constexpr int kBlinkFlag = 16;
+
+  static bool on_screen(int row, int column) {
+    return row >= 1 && row <= kScreenRows && column >= 1 && column <= kScreenColumns;
+  }
+  static std::size_t cell_index(int row, int column) {
+    return static_cast<std::size_t>((row - 1) * kScreenColumns + (column - 1));
+  }
+  // Bell, tab, line feed, home, form feed, carriage return and the four cursor moves.
+  static bool acts_instead_of_printing(std::uint8_t character) {
+    constexpr std::uint32_t kActing = 1u << 7 | 1u << 9 | 1u << 10 | 1u << 11 | 1u << 12 |
+                                      1u << 13 | 1u << 28 | 1u << 29 | 1u << 30 | 1u << 31;
+    return character < 32 && ((kActing >> character) & 1u) != 0;
+  }
+  [[noreturn]] static void refuse();  // error 5
+  void print_one(std::uint8_t character);
   void write_glyph(std::uint8_t glyph);
   void act_on_control(std::uint8_t character);
   void scroll_up();

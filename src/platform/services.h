@@ -1,6 +1,5 @@
 #pragma once
 
-#include <exception>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -26,6 +25,12 @@ class Services {
   void move_cursor(int row, int column);
   void print(std::string_view text, bool end_line = true);
   void print_number(double value, bool end_line = true);
+  // The same as move_cursor(row, column) then print of the one glyph with its line end, in
+  // effects, errors and offers of the screen: a cell of a column or of a progress tick. Within
+  // as_one_change, where neither offers the screen, it is one step on the screen model.
+  void print_glyph_line(int row, int column, char glyph);
+  // The same as print_glyph_line on each row from top to bottom.
+  void print_glyph_column(int column, int top, int bottom, char glyph);
   void clear_screen();
 
   // Keyboard, pause and clock.
@@ -54,28 +59,23 @@ class Services {
   // which costs one stat instead of five system calls: a baseline is reopened after every miss.
   void reopen_input(std::string_view dos_path, int number);
 
-  // While one lives, the drawing primitives change the screen model only; the device is
-  // offered the screen once, when the last one ends. For drawing that comes once per line of
-  // a scan (the progress tick), so that the screen costs nothing per primitive.
-  class DrawingGroup {
-   public:
-    explicit DrawingGroup(Services& services)
-        : services_(services), unwinding_(std::uncaught_exceptions()) {
-      ++services_.groups_;
+  // Runs the drawing as one change: while it runs, the drawing primitives change the screen
+  // model only, and the device is offered the screen once, when the outermost one ends. For
+  // drawing that comes once per line of a scan (the progress tick), so that the screen costs
+  // nothing per primitive. Drawing left by an error shows nothing: what handles the error
+  // draws and shows next.
+  template <class Drawing>
+  void as_one_change(Drawing&& drawing) {
+    ++groups_;
+    try {
+      drawing();
+    } catch (...) {
+      --groups_;
+      throw;
     }
-    // A group left by an error shows nothing: what handles the error draws and shows next,
-    // and a destructor must not throw while one is on its way.
-    ~DrawingGroup() noexcept(false) {
-      if (--services_.groups_ == 0 && std::uncaught_exceptions() == unwinding_)
-        services_.show(false);
-    }
-    DrawingGroup(const DrawingGroup&) = delete;
-    DrawingGroup& operator=(const DrawingGroup&) = delete;
-
-   private:
-    Services& services_;
-    int unwinding_;
-  };
+    if (--groups_ == 0)
+      show(false);
+  }
 
   // While kept, logs appended to record by record keep their handles between records (see
   // TextFiles::keep_appends_open) and each DOS path is resolved once. A command can change

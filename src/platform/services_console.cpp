@@ -61,6 +61,29 @@ void Services::print(std::string_view text, bool end_line) {
   show(false);
 }
 
+void Services::print_glyph_line(int row, int column, char glyph) {
+  if (groups_ == 0) {
+    move_cursor(row, column);
+    print(std::string_view(&glyph, 1), true);
+    return;
+  }
+  // Only the cursor move can fail.
+  naming_the_place("move cursor", no_file, [&] {
+    screen_.print_glyph_line(row, column, static_cast<std::uint8_t>(glyph));
+  });
+}
+
+void Services::print_glyph_column(int column, int top, int bottom, char glyph) {
+  if (groups_ == 0) {
+    for (int row = top; row <= bottom; ++row)
+      print_glyph_line(row, column, glyph);
+    return;
+  }
+  naming_the_place("move cursor", no_file, [&] {
+    screen_.print_glyph_column(column, top, bottom, static_cast<std::uint8_t>(glyph));
+  });
+}
+
 void Services::print_number(double value, bool end_line) {
   print(number_form(value), end_line);
 }

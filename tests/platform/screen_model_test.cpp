@@ -6,6 +6,9 @@
 #include <string>
 
 #include "platform/error.h"
+#include "support/case_names.h"
+#include "support/error_of.h"
+#include "support/screen_check.h"
 
 namespace ombrelix::platform {
 namespace {
@@ -284,6 +287,82 @@ TEST(ScreenModelTest, DumpsTheGlyphsAsUtf8Lines) {
   EXPECT_EQ(dump.substr(0, dump.find('\n')), "█☺ ok" + std::string(75, ' '));
   EXPECT_EQ(std::count(dump.begin(), dump.end(), '\n'), kScreenRows);
 }
+
+// The one-glyph lines and columns take a short way wherever they can; every case must leave the
+// model, and raise the error, exactly as the cursor moves and prints they stand for. Each
+// starts from labelled rows, a blinking colour and the cursor past the right edge.
+ScreenModel prepared_screen() {
+  ScreenModel screen;
+  label_rows(screen);
+  screen.set_colour(20, 3);
+  screen.move_cursor(7, 80);
+  screen.print("x", false);
+  return screen;
+}
+
+void print_glyph_lines_stepwise(ScreenModel& screen, int column, int top, int bottom, char glyph) {
+  for (int row = top; row <= bottom; ++row) {
+    screen.move_cursor(row, column);
+    screen.print(std::string(1, glyph), true);
+  }
+}
+
+struct GlyphColumnCase {
+  std::string name;
+  int column;
+  int top;
+  int bottom;
+  char glyph;
+};
+
+class ScreenModelGlyphColumnTest : public ::testing::TestWithParam<GlyphColumnCase> {};
+
+TEST_P(ScreenModelGlyphColumnTest, LeavesTheModelOfTheMovesAndPrints) {
+  const GlyphColumnCase& c = GetParam();
+  ScreenModel reference = prepared_screen();
+  const int wanted_error =
+      error_of([&] { print_glyph_lines_stepwise(reference, c.column, c.top, c.bottom, c.glyph); });
+
+  ScreenModel column = prepared_screen();
+  const auto glyph = static_cast<std::uint8_t>(c.glyph);
+  EXPECT_EQ(error_of([&] { column.print_glyph_column(c.column, c.top, c.bottom, glyph); }),
+            wanted_error);
+  EXPECT_TRUE(testing::same_model(column, reference));
+
+  if (c.top == c.bottom) {
+    ScreenModel line = prepared_screen();
+    EXPECT_EQ(error_of([&] { line.print_glyph_line(c.top, c.column, glyph); }), wanted_error);
+    EXPECT_TRUE(testing::same_model(line, reference));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScreenModelGlyphColumnTest,
+    ::testing::Values(
+        GlyphColumnCase{"a tick", 4, 21, 21, '\xdb'},
+        GlyphColumnCase{"a wipe column", 77, 4, 21, '\xdb'},
+        GlyphColumnCase{"column 1 from row 1", 1, 1, 1, 'a'},
+        GlyphColumnCase{"row 23 in column 80", 80, 23, 23, 'a'},
+        GlyphColumnCase{"rows 20 to 23", 80, 20, 23, 'a'},
+        GlyphColumnCase{"row 24 scrolls", 40, 24, 24, 'a'},
+        GlyphColumnCase{"row 25 scrolls", 40, 25, 25, 'a'},
+        GlyphColumnCase{"rows 21 to 25 scroll from 24 on", 9, 21, 25, 'a'},
+        GlyphColumnCase{"no rows", 9, 12, 11, 'a'}, GlyphColumnCase{"glyph 0", 30, 5, 5, '\0'},
+        GlyphColumnCase{"escape is a glyph", 30, 5, 6, '\x1b'},
+        GlyphColumnCase{"glyph 255", 30, 5, 6, '\xff'}, GlyphColumnCase{"bell", 30, 5, 7, '\a'},
+        GlyphColumnCase{"tab in column 80", 80, 5, 6, '\t'},
+        GlyphColumnCase{"line feed", 30, 5, 6, '\n'}, GlyphColumnCase{"home", 30, 5, 5, '\x0b'},
+        GlyphColumnCase{"form feed", 30, 5, 5, '\f'},
+        GlyphColumnCase{"carriage return", 30, 5, 5, '\r'},
+        GlyphColumnCase{"cursor right in column 80", 80, 5, 6, '\x1c'},
+        GlyphColumnCase{"cursor left in column 1", 1, 5, 6, '\x1d'},
+        GlyphColumnCase{"cursor up", 30, 5, 6, '\x1e'},
+        GlyphColumnCase{"cursor down", 30, 5, 6, '\x1f'}, GlyphColumnCase{"row 0", 4, 0, 0, 'a'},
+        GlyphColumnCase{"row 26", 4, 26, 26, 'a'}, GlyphColumnCase{"column 0", 0, 4, 4, 'a'},
+        GlyphColumnCase{"column 81", 81, 4, 4, 'a'},
+        GlyphColumnCase{"off the screen from row 0", 4, 0, 3, 'a'},
+        GlyphColumnCase{"off the screen after row 25", 4, 22, 27, 'a'}),
+    testing::NameOfCase{});
 
 }  // namespace
 }  // namespace ombrelix::platform

@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "platform/error.h"
 #include "platform/services.h"
+#include "support/case_names.h"
 #include "support/error_of.h"
 #include "support/recording_runner.h"
+#include "support/screen_check.h"
 #include "support/test_device.h"
 
 namespace ombrelix::platform {
@@ -161,6 +165,89 @@ TEST_F(ServicesConsoleTest, LackOfMemoryForTheInterpreterRaises7) {
   runner_.before_each = [](std::string_view) { throw std::bad_alloc(); };
   EXPECT_EQ(error_of([&] { services_.run_command("ver > nul"); }), kOutOfMemory);
 }
+
+// The test device that keeps the version of every screen offered to it, so two ways of
+// drawing can be seen to offer the same screens at the same moments.
+class OfferRecordingDevice : public TestDevice {
+ public:
+  void present(const ScreenModel& screen, bool urgent) override {
+    offered.push_back(screen.version());
+    TestDevice::present(screen, urgent);
+  }
+  std::vector<std::uint64_t> offered;
+};
+
+// One drawing on fresh services: what it left on the screen, offered to the device and raised.
+struct Drawing {
+  explicit Drawing(const std::function<void(Services&)>& draw) {
+    services.set_colour(12, 1);
+    services.move_cursor(8, 80);
+    services.print("x", false);
+    try {
+      draw(services);
+    } catch (const Error& error) {
+      raised = error_report(error);
+    }
+  }
+  OfferRecordingDevice device;
+  Drive drive{"/nonexistent-drive-c"};
+  testing::RecordingRunner runner;
+  Services services{device, drive, runner};
+  std::string raised;
+};
+
+struct GlyphColumnCase {
+  std::string name;
+  int column;
+  int top;
+  int bottom;
+  bool as_one_change;
+};
+
+class ServicesGlyphColumnTest : public ::testing::TestWithParam<GlyphColumnCase> {};
+
+// A column of glyph lines, and a single one, are the cursor moves and prints they stand for,
+// offers of the screen and places of errors included, within as_one_change or outside it.
+TEST_P(ServicesGlyphColumnTest, DrawsAndOffersAsTheMovesAndPrints) {
+  const GlyphColumnCase& c = GetParam();
+  const auto drawn = [&](const std::function<void(Services&)>& draw) {
+    return std::make_unique<Drawing>([&](Services& services) {
+      if (c.as_one_change) {
+        services.as_one_change([&] { draw(services); });
+      } else {
+        draw(services);
+      }
+    });
+  };
+  const auto reference = drawn([&](Services& services) {
+    for (int row = c.top; row <= c.bottom; ++row) {
+      services.move_cursor(row, c.column);
+      services.print("\xdb");
+    }
+  });
+  const auto expect_alike = [&](Drawing& drawing) {
+    EXPECT_EQ(drawing.raised, reference->raised);
+    EXPECT_EQ(drawing.device.offered, reference->device.offered);
+    EXPECT_TRUE(testing::same_model(drawing.services.screen(), reference->services.screen()));
+  };
+  expect_alike(*drawn(
+      [&](Services& services) { services.print_glyph_column(c.column, c.top, c.bottom, '\xdb'); }));
+  if (c.top == c.bottom)
+    expect_alike(
+        *drawn([&](Services& services) { services.print_glyph_line(c.top, c.column, '\xdb'); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ServicesGlyphColumnTest,
+                         ::testing::Values(GlyphColumnCase{"a tick", 4, 21, 21, true},
+                                           GlyphColumnCase{"a cell alone", 4, 21, 21, false},
+                                           GlyphColumnCase{"a wipe column", 77, 4, 21, true},
+                                           GlyphColumnCase{"a frame side", 10, 6, 18, false},
+                                           GlyphColumnCase{"scrolling", 30, 22, 25, true},
+                                           GlyphColumnCase{"past row 25", 30, 24, 26, true},
+                                           GlyphColumnCase{"past row 25 alone", 30, 24, 26, false},
+                                           GlyphColumnCase{"row 0", 30, 0, 0, true},
+                                           GlyphColumnCase{"column 81", 81, 5, 5, false}),
+                         testing::NameOfCase{});
 
 }  // namespace
 }  // namespace ombrelix::platform

@@ -91,4 +91,33 @@ inline ::testing::AssertionResult shows_black(const platform::ScreenModel& scree
   return ::testing::AssertionSuccess();
 }
 
+// Two models alike in everything a renderer or a later primitive can see: every cell, the
+// cursor, the colour and the version. Bells are taken, from both.
+inline ::testing::AssertionResult same_model(platform::ScreenModel& model,
+                                             platform::ScreenModel& reference) {
+  for (int row = 1; row <= platform::kScreenRows; ++row) {
+    for (int column = 1; column <= platform::kScreenColumns; ++column) {
+      if (!(model.cell(row, column) == reference.cell(row, column))) {
+        return ::testing::AssertionFailure()
+               << "row " << row << " column " << column << ": " << describe(model.cell(row, column))
+               << ", wanted " << describe(reference.cell(row, column)) << "\n"
+               << model.dump_text();
+      }
+    }
+  }
+  const auto state = [](platform::ScreenModel& screen) {
+    const platform::Attribute colour = screen.colour();
+    return "cursor " + std::to_string(screen.cursor_row()) + "," +
+           std::to_string(screen.cursor_column()) + " colour " + std::to_string(colour.foreground) +
+           " on " + std::to_string(colour.background) + (colour.blink ? " blinking" : "") +
+           " version " + std::to_string(screen.version()) + " bells " +
+           std::to_string(screen.take_bells());
+  };
+  const std::string model_state = state(model);
+  const std::string reference_state = state(reference);
+  if (model_state != reference_state)
+    return ::testing::AssertionFailure() << model_state << ", wanted " << reference_state;
+  return ::testing::AssertionSuccess();
+}
+
 }  // namespace ombrelix::testing
