@@ -177,15 +177,8 @@ class OpenFile {
   }
   bool is_same_file(const OpenFile& other) const { return is_file(other.opened_as_); }
   const struct stat& identity() const { return opened_as_; }
-  // True when the path's file, as a stat sees it now, is the one this handle opened, with
-  // the type, owner, permissions, size and change time it had: an open of it now would find what
-  // the open found. Any change of permissions, owner or ACL moves the change time.
-  bool is_unchanged(const struct stat& now) const {
-    return is_file(now) && now.st_mode == opened_as_.st_mode && now.st_uid == opened_as_.st_uid &&
-           now.st_gid == opened_as_.st_gid && now.st_size == opened_as_.st_size &&
-           now.st_ctim.tv_sec == opened_as_.st_ctim.tv_sec &&
-           now.st_ctim.tv_nsec == opened_as_.st_ctim.tv_nsec;
-  }
+  // The file as its open found it (see FileState).
+  FileState opened_state() const { return FileState(opened_as_); }
   // Input: back to the first byte, as a fresh open would stand.
   void rewind() {
     read_offset_ = 0;
@@ -448,13 +441,23 @@ bool TextFiles::rewind_if_unchanged(const std::filesystem::path& host_path, int 
   if (!is_open(number))
     return false;
   OpenFile& file = *files_[number];
-  if (file.mode() != FileMode::input || file.path() != host_path)
-    return false;
-  struct stat now {};
-  if (::stat(host_path.c_str(), &now) != 0 || !is_regular(now) || !file.is_unchanged(now))
+  if (file.mode() != FileMode::input || file.path() != host_path || !unchanged_since_open(number))
     return false;
   file.rewind();
   return true;
+}
+
+FileState TextFiles::opened_state(int number) const {
+  return is_open(number) ? files_[number]->opened_state() : FileState();
+}
+
+bool TextFiles::unchanged_since_open(int number) const {
+  if (!is_open(number))
+    return false;
+  const OpenFile& file = *files_[number];
+  struct stat now {};
+  return ::stat(file.path().c_str(), &now) == 0 && is_regular(now) &&
+         FileState(now) == file.opened_state();
 }
 
 bool TextFiles::take_up_kept(const std::filesystem::path& host_path, int number) {
