@@ -33,8 +33,16 @@ class BaselineSearch {
   virtual void start_over() = 0;
 };
 
-// The search the scans use.
+class BaselinePreload;
+
+// The search the scans use; given a preload of the baseline, it takes the lines read ahead
+// where they are file 2's.
 std::unique_ptr<BaselineSearch> make_baseline_search(platform::Services& services,
-                                                     std::string_view baseline_path);
+                                                     std::string_view baseline_path,
+                                                     BaselinePreload* preload = nullptr);
+
+// A preload of the baseline at dos_path, as the search of make_baseline_search takes it.
+std::unique_ptr<BaselinePreload> preload_baseline(platform::Services& services,
+                                                  std::string_view dos_path);
 
 }  // namespace ombrelix::detect

@@ -1,50 +1,52 @@
 #include "detect/indexed_search.h"
 
-#include <algorithm>
-#include <functional>
 #include <limits>
+#include <utility>
 
 #include "platform/error.h"
 
 namespace ombrelix::detect {
 namespace {
 
-constexpr int kLineNumberBits = 32;
-constexpr int kHashBits = 32;
-// The directory of the index has fewer than two groups per line, and at most 16 M.
-constexpr int kLargestDirectoryBits = 24;
-// Each line costs one index entry and up to two groups of its directory once it is built.
-constexpr std::size_t kIndexBytesPerLine = sizeof(std::uint64_t) + 2 * sizeof(std::uint32_t);
-
 bool key_matches(std::string_view line, std::string_view key, std::size_t key_width) {
   return line.substr(0, key_width) == key;
 }
 
-std::uint64_t index_entry(std::uint32_t hash, std::size_t line_number) {
-  return std::uint64_t{hash} << kLineNumberBits | line_number;
-}
-std::uint32_t hash_of(std::uint64_t entry) {
-  return static_cast<std::uint32_t>(entry >> kLineNumberBits);
-}
-std::size_t line_number_of(std::uint64_t entry) {
-  return static_cast<std::uint32_t>(entry);
-}
-
 }  // namespace
 
-std::uint32_t IndexedSearch::key_hash(std::string_view key) {
-  const std::uint64_t hash = std::hash<std::string_view>{}(key);
-  return static_cast<std::uint32_t>(hash ^ hash >> 32);
-}
-
 IndexedSearch::IndexedSearch(platform::Services& services, std::string_view baseline_path,
-                             Options options)
+                             Options options, BaselinePreload* preload)
     : services_(services),
       baseline_path_(baseline_path),
       options_(options),
-      lines_(options.budget, kIndexBytesPerLine) {}
+      lines_(options.budget, LineIndex::kBytesPerLine),
+      preload_(preload) {}
+
+BaselinePreload::Options IndexedSearch::preload_options(const Options& options) {
+  BaselinePreload::Options preload;
+  preload.hash = options.hash;
+  preload.budget = options.budget;
+  preload.bytes_kept_beside = LineIndex::kBytesPerLine;
+  preload.key_width = kWholeLine;
+  return preload;
+}
+
+// Only before anything of file 2 was read: the lines then stand for the whole file.
+void IndexedSearch::take_preload() {
+  BaselinePreload* preload = std::exchange(preload_, nullptr);
+  std::optional<PreloadedBaseline> taken = preload->take(services_.files(), kBaselineNumber);
+  if (!taken)
+    return;
+  lines_ = std::move(taken->lines);
+  index_.emplace(std::move(taken->index));
+  read_whole_ = true;
+  read_position_ = 0;
+  took_preload_ = true;
+}
 
 std::optional<std::string_view> IndexedSearch::find(std::string_view key, std::size_t key_width) {
+  if (preload_)
+    take_preload();
   if (stepwise_)
     return stepwise_->find(key, key_width);
   if (!read_whole_)
@@ -56,6 +58,8 @@ void IndexedSearch::start_over() {
   // The comparisons start over only after a miss, which has read the whole baseline; any
   // other caller gets the rest read here, before the baseline is closed. Reading on may run
   // over the budget and hand the search to the step-by-step one.
+  if (preload_)
+    take_preload();
   if (!stepwise_ && !read_whole_)
     read_to_end();
   if (stepwise_) {
@@ -104,7 +108,7 @@ void IndexedSearch::keep(std::string_view line) {
   // From here on the file is read as the stepwise search reads it: it stands where that
   // search would stand.
   lines_.clear();
-  std::vector<std::uint64_t>().swap(index_);
+  index_.reset();
   stepwise_.emplace(services_, baseline_path_);
 }
 
@@ -122,63 +126,14 @@ std::optional<std::string_view> IndexedSearch::look_up(std::string_view key,
       return next;
     }
   }
-  if (index_key_width_ != key_width)
-    build_index(key_width);
-  const std::uint32_t hash = options_.hash(key);
-  // The entries of the hash lie among those of its leading bits: the search starts there.
-  const std::size_t leading = hash >> (kHashBits - directory_bits_);
-  const auto first = index_.begin() + directory_[leading];
-  const auto last = index_.begin() + directory_[leading + 1];
-  auto entry = std::lower_bound(first, last, index_entry(hash, read_position_));
-  for (; entry != last && hash_of(*entry) == hash; ++entry) {
-    const std::size_t number = line_number_of(*entry);
-    const std::string_view line = lines_.line(number);
-    if (key_matches(line, key, key_width)) {
-      read_position_ = number + 1;
-      return line;
-    }
+  if (!index_ || index_->key_width() != key_width)
+    index_.emplace(lines_, key_width, options_.hash);
+  if (const auto number = index_->first_from(lines_, key, read_position_)) {
+    read_position_ = *number + 1;
+    return lines_.line(*number);
   }
   read_position_ = lines_.size();
   return std::nullopt;
-}
-
-// The entries are made in line order, so a stable sort by hash alone, two passes of a radix
-// sort on its two halves, leaves each hash's line numbers in ascending order.
-void IndexedSearch::build_index(std::size_t key_width) {
-  std::vector<std::uint64_t> entries;
-  entries.reserve(lines_.size());
-  for (std::size_t number = 0; number < lines_.size(); ++number)
-    entries.push_back(index_entry(options_.hash(lines_.line(number).substr(0, key_width)), number));
-  std::vector<std::uint64_t> sorted(entries.size());
-  constexpr int kDigitBits = 16;
-  constexpr std::size_t kDigits = std::size_t{1} << kDigitBits;
-  for (const int shift : {kLineNumberBits, kLineNumberBits + kDigitBits}) {
-    std::vector<std::size_t> starts(kDigits + 1, 0);
-    for (const std::uint64_t entry : entries)
-      ++starts[((entry >> shift) & (kDigits - 1)) + 1];
-    for (std::size_t digit = 1; digit <= kDigits; ++digit)
-      starts[digit] += starts[digit - 1];
-    for (const std::uint64_t entry : entries)
-      sorted[starts[(entry >> shift) & (kDigits - 1)]++] = entry;
-    entries.swap(sorted);
-  }
-  index_ = std::move(entries);
-  index_key_width_ = key_width;
-  build_directory();
-}
-
-// About one entry per group of leading bits, so that a look-up is mostly one step.
-void IndexedSearch::build_directory() {
-  directory_bits_ = 1;
-  while (directory_bits_ < kLargestDirectoryBits &&
-         (std::size_t{1} << directory_bits_) < index_.size())
-    ++directory_bits_;
-  const std::size_t groups = std::size_t{1} << directory_bits_;
-  directory_.assign(groups + 1, 0);
-  for (const std::uint64_t entry : index_)
-    ++directory_[(hash_of(entry) >> (kHashBits - directory_bits_)) + 1];
-  for (std::size_t group = 1; group <= groups; ++group)
-    directory_[group] += directory_[group - 1];
 }
 
 }  // namespace ombrelix::detect

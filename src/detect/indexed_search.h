@@ -7,7 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "detect/baseline_preload.h"
 #include "detect/baseline_search.h"
+#include "detect/line_index.h"
 #include "detect/line_store.h"
 #include "detect/stepwise_search.h"
 
@@ -24,11 +26,16 @@ namespace ombrelix::detect {
 //
 // A baseline too large for the memory budget is searched step by step from where its reading
 // stopped, which is where the stepwise search would stand.
+//
+// Given a preload of the baseline, the first call takes its lines where they are file 2's
+// (BaselinePreload::take): the search then stands as after a first reading, at the first line,
+// without reading file 2 at all; the answers are the same, since the stepwise search would
+// read those very lines.
 class IndexedSearch : public BaselineSearch {
  public:
-  using KeyHash = std::uint32_t (*)(std::string_view key);
+  using KeyHash = LineIndex::KeyHash;
 
-  static std::uint32_t key_hash(std::string_view key);
+  static std::uint32_t key_hash(std::string_view key) { return LineIndex::key_hash(key); }
 
   // The memory the kept lines and their index may take: a registry export of several times
   // the size of a well-used Windows 98 one fits.
@@ -41,35 +48,37 @@ class IndexedSearch : public BaselineSearch {
 
   IndexedSearch(platform::Services& services, std::string_view baseline_path)
       : IndexedSearch(services, baseline_path, Options{}) {}
-  IndexedSearch(platform::Services& services, std::string_view baseline_path, Options options);
+  IndexedSearch(platform::Services& services, std::string_view baseline_path, Options options,
+                BaselinePreload* preload = nullptr);
+
+  // How a preload must read the baseline for this search to take its lines.
+  static BaselinePreload::Options preload_options(const Options& options);
 
   std::optional<std::string_view> find(std::string_view key, std::size_t key_width) override;
   void start_over() override;
 
   // True once the baseline turned out too large to keep and is searched step by step.
   bool searches_stepwise() const { return stepwise_.has_value(); }
+  // True once the lines of a preload were taken.
+  bool took_preload() const { return took_preload_; }
 
  private:
+  void take_preload();
   std::optional<std::string_view> read_on(std::string_view key, std::size_t key_width);
   void read_to_end();
   void reached_end();
   void keep(std::string_view line);
   std::optional<std::string_view> look_up(std::string_view key, std::size_t key_width);
-  void build_index(std::size_t key_width);
-  void build_directory();
 
   platform::Services& services_;
   std::string baseline_path_;
   Options options_;
   LineStore lines_;
-  bool read_whole_ = false;           // every line of the baseline is kept
-  std::size_t read_position_ = 0;     // the number of the next line a search looks at
-  std::vector<std::uint64_t> index_;  // key hash << 32 | line number, in ascending order
-  std::optional<std::size_t> index_key_width_;
-  // For each value of the leading directory_bits_ bits of a hash, where its entries start in
-  // index_; one more element for the end.
-  std::vector<std::uint32_t> directory_;
-  int directory_bits_ = 1;
+  bool read_whole_ = false;        // every line of the baseline is kept
+  std::size_t read_position_ = 0;  // the number of the next line a search looks at
+  std::optional<LineIndex> index_;
+  BaselinePreload* preload_;  // until the first call
+  bool took_preload_ = false;
   std::optional<StepwiseSearch> stepwise_;
   std::string line_read_;  // the line read last; read_on returns it when it matches
 };

@@ -31,11 +31,14 @@ using platform::error_of;
 constexpr std::string_view kStore = "c:\\windows\\ombrelix\\";
 
 // How the indexed search is set up: as the scans use it, with hashes that make distinct keys
-// collide (all of them, or those with the same first character), and with a budget so small
-// that the search gives up its index part-way through the first reading.
+// collide (all of them, or those with the same first character), with a budget so small that
+// the search gives up its index part-way through the first reading, and given a preload of
+// the baseline (read before file 2 is opened, as the registry scan reads it during the export;
+// taken at once, since nothing changes the file here; past the budget it has nothing to give).
 struct SearchVariant {
   const char* name;
   IndexedSearch::Options options;
+  bool preloaded = false;
 };
 
 std::uint32_t same_hash_for_all(std::string_view) {
@@ -43,6 +46,13 @@ std::uint32_t same_hash_for_all(std::string_view) {
 }
 std::uint32_t first_character_hash(std::string_view key) {
   return key.empty() ? 0 : static_cast<unsigned char>(key.front());
+}
+
+// The file a test has just written counts as settled: nothing else writes it meanwhile.
+BaselinePreload::Options preload_options(const IndexedSearch::Options& options) {
+  BaselinePreload::Options preload = IndexedSearch::preload_options(options);
+  preload.settle_time = {};
+  return preload;
 }
 
 void PrintTo(const SearchVariant& variant, std::ostream* out) {
@@ -57,6 +67,9 @@ const std::vector<SearchVariant>& search_variants() {
       {"AllKeysCollide", {same_hash_for_all, IndexedSearch::kDefaultBudget}},
       {"FirstCharacterHash", {first_character_hash, IndexedSearch::kDefaultBudget}},
       {"BudgetRunsOut", {IndexedSearch::key_hash, kOneTextBlock + 200}},
+      {"Preloaded", {}, true},
+      {"PreloadedAllKeysCollide", {same_hash_for_all, IndexedSearch::kDefaultBudget}, true},
+      {"PreloadedBudgetRunsOut", {IndexedSearch::key_hash, kOneTextBlock + 200}, true},
   };
   return variants;
 }
@@ -116,6 +129,7 @@ struct Outcome {
   float new_or_changed = 0;
   float size_variations = 0;
   bool searched_stepwise = false;
+  bool took_preload = false;
 };
 
 enum class Search { kStepwise, kIndexed };
@@ -129,7 +143,7 @@ constexpr std::string_view kEarlierHistory = "end of report\r\n\x1a";
 // the records were always written. With baseline_vanishes the baseline is removed right
 // after it was opened, so its first reopening fails.
 Outcome compare_on_fresh_drive(const ComparisonCase& comparison, const SearchInputs& inputs,
-                               Search kind, const IndexedSearch::Options& options = {},
+                               Search kind, const SearchVariant& variant = {},
                                bool baseline_vanishes = false) {
   testing::StoreFixture side;
   testing::write_bytes(side.drive.store(comparison.current_copy), inputs.current);
@@ -137,7 +151,10 @@ Outcome compare_on_fresh_drive(const ComparisonCase& comparison, const SearchInp
   testing::write_bytes(side.drive.store(comparison.history), kEarlierHistory);
   const std::string baseline_path = std::string(kStore) + std::string(comparison.baseline);
   Outcome outcome;
+  std::optional<BaselinePreload> preload;
   outcome.error = error_of([&] {
+    if (variant.preloaded)
+      preload.emplace(side.services, baseline_path, preload_options(variant.options));
     side.services.open_input(std::string(kStore) + std::string(comparison.current_copy),
                              kCurrentCopyNumber);
     side.services.open_input(baseline_path, kBaselineNumber);
@@ -148,13 +165,17 @@ Outcome compare_on_fresh_drive(const ComparisonCase& comparison, const SearchInp
     if (kind == Search::kStepwise) {
       search = std::make_unique<StepwiseSearch>(side.services, baseline_path);
     } else {
-      search = std::make_unique<IndexedSearch>(side.services, baseline_path, options);
+      search = std::make_unique<IndexedSearch>(side.services, baseline_path, variant.options,
+                                               preload ? &*preload : nullptr);
       logs_between_records.emplace(side.services);
     }
     comparison.compare(side.state, *search);
     logs_between_records.reset();
-    if (kind == Search::kIndexed)
-      outcome.searched_stepwise = static_cast<IndexedSearch&>(*search).searches_stepwise();
+    if (kind == Search::kIndexed) {
+      const auto& indexed = static_cast<IndexedSearch&>(*search);
+      outcome.searched_stepwise = indexed.searches_stepwise();
+      outcome.took_preload = indexed.took_preload();
+    }
     side.services.close(kCurrentCopyNumber);
     side.services.close(kBaselineNumber);
   });
@@ -184,18 +205,26 @@ class IndexedComparisonTest : public ::testing::TestWithParam<DifferentialParam>
 TEST_P(IndexedComparisonTest, FindsWhatTheStepwiseSearchFindsInTheSameOrder) {
   const auto& [comparison, input_case, variant] = GetParam();
   std::mt19937 random(20260324);
+  bool preload_taken = false;
   for (int round = 0; round < input_case.rounds; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     const SearchInputs inputs = input_case.generate(random);
     const Outcome stepwise = compare_on_fresh_drive(comparison, inputs, Search::kStepwise);
-    const Outcome indexed =
-        compare_on_fresh_drive(comparison, inputs, Search::kIndexed, variant.options);
+    const Outcome indexed = compare_on_fresh_drive(comparison, inputs, Search::kIndexed, variant);
     expect_same_outcome(indexed, stepwise);
     if (variant.options.budget == IndexedSearch::kDefaultBudget) {
       EXPECT_FALSE(indexed.searched_stepwise);
     }
+    if (!variant.preloaded) {
+      EXPECT_FALSE(indexed.took_preload);
+    }
+    preload_taken = preload_taken || indexed.took_preload;
     if (HasFailure())
       return;
+  }
+  // A preload within the budget is taken at the first search (some rounds ask none).
+  if (variant.preloaded && variant.options.budget == IndexedSearch::kDefaultBudget) {
+    EXPECT_TRUE(preload_taken);
   }
 }
 
@@ -208,32 +237,46 @@ INSTANTIATE_TEST_SUITE_P(Generated, IndexedComparisonTest,
                                   std::get<1>(info.param).name + "_" + std::get<2>(info.param).name;
                          });
 
-class VanishedBaselineTest : public ::testing::TestWithParam<ComparisonCase> {};
+class VanishedBaselineTest
+    : public ::testing::TestWithParam<std::tuple<ComparisonCase, SearchVariant>> {};
 
 // The first miss reopens the baseline, which is gone: error 53 there, after the same records.
+// A preload read before the baseline went is not taken: the search reads file 2 itself.
 TEST_P(VanishedBaselineTest, FailsAtTheSameReopeningAfterTheSameRecords) {
+  const auto& [comparison, variant] = GetParam();
   const SearchInputs inputs{testing::crlf_text({"\"a\"=\"1\"", "\"b\"=\"2\""}),
                             testing::crlf_text({"\"a\"=\"1\"", "\"new\"=\"3\"", "\"b\"=\"2\""})};
-  const Outcome stepwise = compare_on_fresh_drive(GetParam(), inputs, Search::kStepwise, {}, true);
-  const Outcome indexed = compare_on_fresh_drive(GetParam(), inputs, Search::kIndexed, {}, true);
+  const Outcome stepwise = compare_on_fresh_drive(comparison, inputs, Search::kStepwise, {}, true);
+  const Outcome indexed =
+      compare_on_fresh_drive(comparison, inputs, Search::kIndexed, variant, true);
   EXPECT_EQ(stepwise.error, platform::kFileNotFound);
   EXPECT_NE(stepwise.run_log, "");
   expect_same_outcome(indexed, stepwise);
+  EXPECT_FALSE(indexed.took_preload);
 }
 
-INSTANTIATE_TEST_SUITE_P(Comparisons, VanishedBaselineTest, ::testing::ValuesIn(comparison_cases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Comparisons, VanishedBaselineTest,
+    ::testing::Combine(::testing::ValuesIn(comparison_cases()),
+                       ::testing::Values(SearchVariant{"KeyHash", {}},
+                                         SearchVariant{"Preloaded", {}, true})),
+    [](const auto& info) {
+      return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+    });
 
 // Two searches over the same baseline on two drives, each with its file 2 open.
 class SearchPair {
  public:
-  SearchPair(const std::string& baseline, const IndexedSearch::Options& options) {
+  SearchPair(const std::string& baseline, const IndexedSearch::Options& options,
+             bool preloaded = false) {
     for (testing::StoreFixture* side : {&stepwise_side_, &indexed_side_}) {
       testing::write_bytes(side->drive.store("win_ini.dir"), baseline);
       side->services.open_input(kPath, kBaselineNumber);
     }
+    if (preloaded)
+      preload.emplace(indexed_side_.services, kPath, preload_options(options));
     stepwise.emplace(stepwise_side_.services, kPath);
-    indexed.emplace(indexed_side_.services, kPath, options);
+    indexed.emplace(indexed_side_.services, kPath, options, preload ? &*preload : nullptr);
   }
 
   // The baseline's lines as the reader splits them.
@@ -252,6 +295,7 @@ class SearchPair {
   }
 
   static constexpr std::string_view kPath = "c:\\windows\\ombrelix\\win_ini.dir";
+  std::optional<BaselinePreload> preload;
   std::optional<StepwiseSearch> stepwise;
   std::optional<IndexedSearch> indexed;
 
@@ -270,7 +314,7 @@ TEST_P(IndexedSearchCallsTest, EveryCallAnswersAsTheStepwiseSearch) {
   std::mt19937 random(19990315);
   for (int round = 0; round < input_case.rounds; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
-    SearchPair pair(input_case.generate(random).baseline, variant.options);
+    SearchPair pair(input_case.generate(random).baseline, variant.options, variant.preloaded);
     InputLines keys = pair.baseline_lines();
     for (std::size_t extra = keys.size(); extra > 0; --extra)
       keys.push_back(below(random, 2) ? random_line(random) : keys[below(random, keys.size())]);
