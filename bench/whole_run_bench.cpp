@@ -88,7 +88,20 @@ class LargeDrive {
   const fs::path& old_export() const { return old_export_; }
   const fs::path& new_export() const { return new_export_; }
 
+  // Puts the store folder back as the first run left it, its files written some seconds
+  // before, as a second run finds the baseline of a run long ended: only such a baseline is
+  // read ahead during the export (a file changed a moment ago might change again unseen).
+  // The copies are made in batches ahead of time and moved into place, which leaves the
+  // change times of their files as they were.
   void restore_store() const {
+    remove_store();
+    if (aged_copies_.empty())
+      make_aged_copies();
+    fs::rename(aged_copies_.back(), store());
+    aged_copies_.pop_back();
+  }
+  // The same with files written just now: the baseline is then read by the comparison itself.
+  void restore_fresh_store() const {
     remove_store();
     fs::copy(saved_store_, store(), fs::copy_options::recursive);
   }
@@ -124,7 +137,7 @@ class LargeDrive {
     // The export of the installed drive, as the second run rotates it into the baseline.
     run_batch_here();
     fs::copy_file(store() / "reg.txt", new_export_);
-    restore_store();
+    restore_fresh_store();
   }
 
   void run_batch_here() const {
@@ -138,7 +151,20 @@ class LargeDrive {
     run::run_batch(services, report, messages);
   }
 
+  void make_aged_copies() const {
+    constexpr int kCopies = 12;
+    constexpr auto kAge = std::chrono::milliseconds(3200);  // more than the preload's 3 s
+    for (int copy = 0; copy < kCopies; ++copy) {
+      fs::path aged = folder_ / ("aged_store_" + std::to_string(aged_made_++));
+      fs::copy(saved_store_, aged, fs::copy_options::recursive);
+      aged_copies_.push_back(std::move(aged));
+    }
+    std::this_thread::sleep_for(kAge);
+  }
+
   platform::TempFolder folder_;
+  mutable std::vector<fs::path> aged_copies_;
+  mutable int aged_made_ = 0;
   fs::path root_;
   fs::path saved_store_;
   fs::path old_export_;
@@ -218,35 +244,49 @@ void BM_GnuDiffOfTheExports(benchmark::State& state) {
 }
 BENCHMARK(BM_GnuDiffOfTheExports)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
-void measure_batch_run(benchmark::State& state, bool first_run) {
+enum class StoreBefore { kNone, kAged, kFresh };
+
+void measure_batch_run(benchmark::State& state, StoreBefore store, const std::string& figure) {
   const LargeDrive& drive = LargeDrive::get();
   const std::string monitor = program("ombrelix");
   double peak = 0;
   for (auto _ : state) {
-    if (first_run) {
+    if (store == StoreBefore::kNone) {
       drive.remove_store();
-    } else {
+    } else if (store == StoreBefore::kAged) {
       drive.restore_store();
+    } else {
+      drive.restore_fresh_store();
     }
     const ChildRun run = run_child({monitor, "--batch"}, drive.root());
-    if (run.status != (first_run ? 0 : 1))
+    if (run.status != (store == StoreBefore::kNone ? 0 : 1))
       state.SkipWithError("the run did not end as expected");
     state.SetIterationTime(run.seconds);
     peak = std::max(peak, run.peak_megabytes);
-    keep_best(first_run ? "first_run_s" : "second_run_s", run.seconds);
+    keep_best(figure + "_s", run.seconds);
   }
   state.counters["peak_MB"] = peak;
-  keep_best(first_run ? "first_run_peak_MB" : "second_run_peak_MB", peak);
-  drive.restore_store();
+  keep_best(figure + "_peak_MB", peak);
+  drive.restore_fresh_store();
 }
 
 void BM_SecondBatchRun(benchmark::State& state) {
-  measure_batch_run(state, false);
+  measure_batch_run(state, StoreBefore::kAged, "second_run");
 }
 BENCHMARK(BM_SecondBatchRun)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// A second run right after the store was written (a script's second run within 3 seconds of
+// the first): the registry baseline is not read ahead.
+void BM_SecondBatchRunFreshBaseline(benchmark::State& state) {
+  measure_batch_run(state, StoreBefore::kFresh, "second_run_fresh_baseline");
+}
+BENCHMARK(BM_SecondBatchRunFreshBaseline)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
 void BM_FirstBatchRun(benchmark::State& state) {
-  measure_batch_run(state, true);
+  measure_batch_run(state, StoreBefore::kNone, "first_run");
 }
 BENCHMARK(BM_FirstBatchRun)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -342,7 +382,7 @@ void BM_SecondRunPhases(benchmark::State& state) {
     state.counters[phase + "_ms"] = seconds * 1e3;
     keep_best(phase + "_s", seconds);
   }
-  drive.restore_store();
+  drive.restore_fresh_store();
 }
 BENCHMARK(BM_SecondRunPhases)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -368,7 +408,7 @@ void BM_RegistryRecords(benchmark::State& state) {
     services.close_all();
   }
   state.counters["records"] = kRecords;
-  drive.restore_store();
+  drive.restore_fresh_store();
 }
 BENCHMARK(BM_RegistryRecords)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -499,7 +539,7 @@ void BM_InteractiveRun(benchmark::State& state) {
   state.counters["to_first_page_ms"] = to_first_page * 1e3;
   state.counters["terminal_MB_before_first_page"] = bytes_before_page / 1e6;
   state.counters["terminal_MB_whole_run"] = bytes_whole / 1e6;
-  drive.restore_store();
+  drive.restore_fresh_store();
 }
 BENCHMARK(BM_InteractiveRun)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
