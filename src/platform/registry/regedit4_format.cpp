@@ -1,6 +1,7 @@
 #include "platform/registry/regedit4_format.h"
 
 #include <algorithm>
+#include <array>
 
 #include "platform/ascii.h"
 #include "platform/registry/creg_layout.h"
@@ -15,37 +16,57 @@ constexpr std::size_t kWrapAt = 77;
 constexpr std::string_view kContinuation = "\\\r\n  ";
 constexpr char kHexDigits[] = "0123456789abcdef";
 
-// A CR or LF would end the value's line early and let its data pass for further lines; a
-// Ctrl-Z ends the whole text for whoever reads it line by line. Such a string goes out as
-// the bytes it is stored as, in the hex(1) form that regedit imports as a string.
-bool is_control_byte(char c) {
-  return static_cast<unsigned char>(c) < kFirstPrintable;
-}
+// What each byte needs in a quoted text. A CR or LF would end the value's line early and let
+// its data pass for further lines; a Ctrl-Z ends the whole text for whoever reads it line by
+// line: a byte below 32 is a control byte.
+enum ByteClass : unsigned char { kPlain, kEscaped, kControl };
 
-bool holds_control_byte(std::string_view text) {
-  return std::any_of(text.begin(), text.end(), is_control_byte);
+constexpr std::array<ByteClass, 256> kByteClasses = [] {
+  std::array<ByteClass, 256> classes{};
+  for (std::size_t byte = 0; byte < kFirstPrintable; ++byte)
+    classes[byte] = kControl;
+  classes['\\'] = kEscaped;
+  classes['"'] = kEscaped;
+  return classes;
+}();
+
+ByteClass class_of(char c) {
+  return kByteClasses[static_cast<unsigned char>(c)];
 }
 
 // Names have no hex form. A byte below 32 in a key or value name would break its line, or
 // end the text, all the same: it is written as "?", the mark for what cannot be shown.
-std::string shown_name(std::string_view name) {
-  std::string shown(name);
-  std::replace_if(shown.begin(), shown.end(), is_control_byte, '?');
-  return shown;
-}
+constexpr char kControlMark = '?';
 
-void append_escaped(std::string& out, std::string_view text) {
-  out.push_back('"');
-  std::size_t plain = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\\' || text[i] == '"') {
-      out.append(text.substr(plain, i - plain));
-      out.push_back('\\');
-      plain = i;
+// Appends text in quotes, \ and " escaped. A control byte is written as kControlMark when
+// `mark_controls`; otherwise it stops the text: nothing is appended and false is returned.
+// Writes straight into room made beforehand, each byte classed once.
+bool append_quoted(std::string& out, std::string_view text, bool mark_controls) {
+  const std::size_t start = out.size();
+  out.resize(start + 2 * text.size() + 2);
+  char* next = out.data() + start;
+  *next++ = '"';
+  for (const char c : text) {
+    switch (class_of(c)) {
+      case kPlain:
+        *next++ = c;
+        break;
+      case kEscaped:
+        *next++ = '\\';
+        *next++ = c;
+        break;
+      case kControl:
+        if (!mark_controls) {
+          out.resize(start);
+          return false;
+        }
+        *next++ = kControlMark;
+        break;
     }
   }
-  out.append(text.substr(plain));
-  out.push_back('"');
+  *next++ = '"';
+  out.resize(static_cast<std::size_t>(next - out.data()));
+  return true;
 }
 
 void append_hex_number(std::string& out, std::uint32_t number, int min_digits) {
@@ -68,39 +89,77 @@ std::uint32_t little_endian_u32(std::string_view data) {
   return number;
 }
 
-// Writes straight into room made beforehand: hex lists are most of an export's bytes.
+// The two digits of each byte value, side by side.
+constexpr std::array<char, 512> kHexPairs = [] {
+  std::array<char, 512> pairs{};
+  for (std::size_t byte = 0; byte < 256; ++byte) {
+    pairs[2 * byte] = kHexDigits[byte >> 4];
+    pairs[2 * byte + 1] = kHexDigits[byte & 0xF];
+  }
+  return pairs;
+}();
+
+// Writes straight into room made beforehand, a line's worth of bytes at a time: hex lists
+// are most of an export's bytes. Each byte but the last is followed by a comma, and the
+// list wraps after the comma that brings the line to kWrapAt characters.
 void append_hex_list(std::string& out, std::string_view data, std::size_t line_length) {
   const std::size_t start = out.size();
   const std::size_t most_lines = data.size() / 20 + 2;
   out.resize(start + 3 * data.size() + kContinuation.size() * most_lines);
   char* next = out.data() + start;
-  for (std::size_t i = 0; i < data.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(data[i]);
-    *next++ = kHexDigits[byte >> 4];
-    *next++ = kHexDigits[byte & 0xF];
-    if (i + 1 == data.size()) {
+  for (std::size_t at = 0; at < data.size();) {
+    const std::size_t fit = line_length >= kWrapAt ? 1 : (kWrapAt - line_length + 2) / 3;
+    const std::size_t end = std::min(data.size(), at + fit);
+    for (; at < end; ++at) {
+      const char* pair = &kHexPairs[2 * static_cast<unsigned char>(data[at])];
+      next[0] = pair[0];
+      next[1] = pair[1];
+      next[2] = ',';
+      next += 3;
+    }
+    if (at == data.size()) {
+      --next;  // no comma after the last byte
       break;
     }
-    *next++ = ',';
-    line_length += 3;
-    if (line_length >= kWrapAt) {
-      next = std::copy(kContinuation.begin(), kContinuation.end(), next);
-      line_length = 2;
-    }
+    next = std::copy(kContinuation.begin(), kContinuation.end(), next);
+    line_length = 2;
   }
   out.resize(static_cast<std::size_t>(next - out.data()));
+}
+
+// A value's data after its "=": a string quoted, a 4-byte DWORD as dword:, all else as a
+// hex list, whose first line already holds line_length characters.
+void append_data(std::string& out, std::uint32_t type, std::string_view data,
+                 std::size_t line_start) {
+  // A string's text ends at its first NUL; only a string's data is searched for it. A string
+  // holding a control byte goes out as the bytes it is stored as, in the hex(1) form that
+  // regedit imports as a string.
+  if (type == kTypeString && append_quoted(out, data.substr(0, data.find('\0')), false))
+    return;
+  if (type == kTypeDword && data.size() == 4) {
+    out.append("dword:");
+    append_hex_number(out, little_endian_u32(data), 8);
+    return;
+  }
+  if (type == kTypeBinary) {
+    out.append("hex:");
+  } else {
+    out.append("hex(");
+    append_hex_number(out, type, 1);
+    out.append("):");
+  }
+  append_hex_list(out, data, out.size() - line_start);
 }
 
 }  // namespace
 
 void append_key_lines(std::string& out, std::string_view path) {
-  out.append("\r\n[");
-  if (holds_control_byte(path)) {
-    out.append(shown_name(path));
-  } else {
-    out.append(path);
-  }
-  out.append("]\r\n");
+  const std::size_t start = out.size();
+  out.resize(start + path.size() + 6);
+  char* next = std::copy_n("\r\n[", 3, out.data() + start);
+  for (const char c : path)
+    *next++ = class_of(c) == kControl ? kControlMark : c;
+  std::copy_n("]\r\n", 3, next);
 }
 
 void append_value_line(std::string& out, std::string_view name, std::uint32_t type,
@@ -109,31 +168,10 @@ void append_value_line(std::string& out, std::string_view name, std::uint32_t ty
   if (name.empty()) {
     out.push_back('@');
   } else {
-    if (holds_control_byte(name)) {
-      append_escaped(out, shown_name(name));
-    } else {
-      append_escaped(out, name);
-    }
+    append_quoted(out, name, true);
   }
   out.push_back('=');
-  // A string's text ends at its first NUL; only a string's data is searched for it.
-  const bool is_string = type == kTypeString;
-  const std::string_view text = is_string ? data.substr(0, data.find('\0')) : std::string_view();
-  if (is_string && !holds_control_byte(text)) {
-    append_escaped(out, text);
-  } else if (type == kTypeDword && data.size() == 4) {
-    out.append("dword:");
-    append_hex_number(out, little_endian_u32(data), 8);
-  } else {
-    if (type == kTypeBinary) {
-      out.append("hex:");
-    } else {
-      out.append("hex(");
-      append_hex_number(out, type, 1);
-      out.append("):");
-    }
-    append_hex_list(out, data, out.size() - line_start);
-  }
+  append_data(out, type, data, line_start);
   out.append("\r\n");
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -120,6 +122,92 @@ TEST(Regedit4FormatTest, WrapsHexOnceTheLineReaches77) {
   EXPECT_EQ(value_line("LicensingInfo", 3, bytes_0_to(40)),
             "\"LicensingInfo\"=hex:00,01,02,03,04,05,06,07,08,09,0a,0b,0c,0d,0e,0f,10,11,12,\\\r\n"
             "  13,14,15,16,17,18,19,1a,1b,1c,1d,1e,1f,20,21,22,23,24,25,26,27\r\n");
+}
+
+// The value line written the plain way, one byte and one test at a time: the reference the
+// formatter, which writes whole runs into room made beforehand, is held to.
+namespace reference {
+
+bool is_control(char c) {
+  return static_cast<unsigned char>(c) < 0x20;
+}
+
+std::string quoted(std::string_view text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    if (c == '\\' || c == '"')
+      out.push_back('\\');
+    out.push_back(is_control(c) ? '?' : c);
+  }
+  return out + "\"";
+}
+
+std::string hex_number(std::uint32_t number, int min_digits) {
+  std::string digits;
+  do {
+    digits.insert(digits.begin(), "0123456789abcdef"[number & 0xF]);
+    number >>= 4;
+  } while (number != 0 || digits.size() < static_cast<std::size_t>(min_digits));
+  return digits;
+}
+
+std::string value_line(std::string_view name, std::uint32_t type, std::string_view data) {
+  std::string line = name.empty() ? "@" : quoted(name);
+  line += "=";
+  const std::string_view text = data.substr(0, data.find('\0'));
+  if (type == 1 && std::none_of(text.begin(), text.end(), is_control)) {
+    line += quoted(text);
+  } else if (type == 4 && data.size() == 4) {
+    std::uint32_t number = 0;
+    for (int i = 3; i >= 0; --i)
+      number = (number << 8) | static_cast<unsigned char>(data[i]);
+    line += "dword:" + hex_number(number, 8);
+  } else {
+    line += type == 3 ? "hex:" : "hex(" + hex_number(type, 1) + "):";
+    std::size_t length = line.size();
+    for (std::size_t i = 0; i < data.size(); ++i) {
+      line += hex_number(static_cast<unsigned char>(data[i]), 2);
+      if (i + 1 == data.size())
+        break;
+      line += ",";
+      length += 3;
+      if (length >= 77) {
+        line += "\\\r\n  ";
+        length = 2;
+      }
+    }
+  }
+  return line + "\r\n";
+}
+
+}  // namespace reference
+
+// Names and data drawn from the bytes that matter: plain text, the two escaped ones, control
+// bytes, NULs and bytes above 127; names long enough to pass the wrap column on their own.
+TEST(Regedit4FormatTest, WritesWhatThePlainWayWrites) {
+  std::mt19937 random(1998);
+  const std::string bytes_that_matter =
+      std::string("aZ09 ~\\\"\r\n\t\x1a\x01\x1f\x7f\xe9\xff") + '\0';
+  const auto text_of = [&](std::size_t most) {
+    std::string text(random() % (most + 1), ' ');
+    for (char& c : text)
+      c = random() % 4 == 0 ? static_cast<char>(random())
+                            : bytes_that_matter[random() % bytes_that_matter.size()];
+    return text;
+  };
+  const std::uint32_t types[] = {0, 1, 1, 1, 2, 3, 3, 4, 4, 7, 0x1f4};
+  for (int i = 0; i < 20000; ++i) {
+    const std::string name = text_of(i % 3 == 0 ? 90 : 12);
+    const std::uint32_t type = types[random() % std::size(types)];
+    const std::string data = text_of(i % 5 == 0 ? 200 : 8);
+    ASSERT_EQ(value_line(name, type, data), reference::value_line(name, type, data))
+        << "case " << i;
+    std::string key;
+    append_key_lines(key, name);
+    std::string shown = name;
+    std::replace_if(shown.begin(), shown.end(), reference::is_control, '?');
+    ASSERT_EQ(key, "\r\n[" + shown + "]\r\n") << "case " << i;
+  }
 }
 
 TEST(Regedit4FormatTest, KeyLinesStartWithAnEmptyLine) {
