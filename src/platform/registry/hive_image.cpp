@@ -67,7 +67,16 @@ HiveImage::HiveImage(std::string bytes, std::string shown_as)
       [this](std::size_t start, std::size_t end, std::size_t number) {
         index_entries(start, end, number);
       });
-  std::sort(entries_.begin(), entries_.end());
+  // Windows writes a block's entries in the order of their ids: mostly there is nothing to
+  // sort.
+  if (!std::is_sorted(entries_.begin(), entries_.end()))
+    std::sort(entries_.begin(), entries_.end());
+  block_starts_.reserve(layout.declared_blocks + 1);
+  for (std::size_t block = 0, at = 0; block <= layout.declared_blocks; ++block) {
+    while (at < entries_.size() && (entries_[at] >> 48) < block)
+      ++at;
+    block_starts_.push_back(at);
+  }
 }
 
 void HiveImage::damaged(const std::string& fault) const {
@@ -218,9 +227,21 @@ KeyRecord HiveImage::key_record(std::uint32_t link) const {
 }
 
 std::size_t HiveImage::entry_offset(const KeyRecord& record) const {
+  if (std::size_t{record.block} + 1 >= block_starts_.size()) {
+    return 0;
+  }
+  const auto first = entries_.begin() + static_cast<std::ptrdiff_t>(block_starts_[record.block]);
+  const auto last = entries_.begin() + static_cast<std::ptrdiff_t>(block_starts_[record.block + 1]);
   const std::uint64_t key = entry_key(record.block, record.id);
-  const auto found = std::lower_bound(entries_.begin(), entries_.end(), key);
-  if (found == entries_.end() || (*found & ~0xFFFFFFFFull) != key) {
+  const auto key_of = [](std::uint64_t entry) { return entry & ~0xFFFFFFFFull; };
+  // Windows numbers a block's entries from 0 up, so the entry mostly stands at its id: taken
+  // there when it is the first of its id, else searched for.
+  auto found = first + record.id;
+  if (record.id >= last - first || key_of(*found) != key ||
+      (found != first && key_of(*(found - 1)) == key)) {
+    found = std::lower_bound(first, last, key);
+  }
+  if (found == last || key_of(*found) != key) {
     return 0;
   }
   return static_cast<std::size_t>(*found & 0xFFFFFFFFull);

@@ -95,6 +95,8 @@ class HiveImage {
   // (block << 48) | (id << 32) | entry offset, sorted: the first entry of an id in a block
   // comes first, which is the one Windows finds when it searches the block.
   std::vector<std::uint64_t> entries_;
+  // Where each data block's entries start in entries_, and one more for the end.
+  std::vector<std::size_t> block_starts_;
 };
 
 }  // namespace ombrelix::platform::registry

@@ -5,8 +5,12 @@
 #include <sstream>
 #include <string>
 
+#include "creg/hive_damage.h"
 #include "creg/hive_key.h"
 #include "creg/hive_writer.h"
+#include "platform/registry/creg_layout.h"
+#include "platform/registry/hive_image.h"
+#include "platform/registry/hive_lines.h"
 #include "support/temp_folder.h"
 
 namespace ombrelix::platform::registry {
@@ -98,6 +102,49 @@ TEST(RegistryExportTest, ReadsOneKeyPerBlockAndEveryKeyInOneBlock) {
     layout.keys_per_block = per_block;
     EXPECT_EQ(export_text(Hives(layout)), kExpectedExport) << per_block;
   }
+}
+
+std::size_t u32_at(const std::string& bytes, std::size_t at) {
+  std::size_t value = 0;
+  for (std::size_t i = 4; i-- > 0;)
+    value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+  return value;
+}
+
+// Keys A, B and C under a root without values: their entries are the first three of block 0,
+// numbered 0, 1 and 2 as Windows numbers them. Each key record and each entry is given the id
+// of the table instead, as another writer may number them.
+std::string lines_with_ids(const std::uint16_t (&record_ids)[3],
+                           const std::uint16_t (&entry_ids)[3]) {
+  HiveKey root;
+  root.key("A").set_string("a", "1");
+  root.key("B").set_string("b", "2");
+  root.key("C").set_string("c", "3");
+  std::string bytes = tools::creg::build_hive(root);
+  std::size_t entry = u32_at(bytes, creg::kFirstBlockField) + creg::kBlockHeaderSize;
+  for (std::size_t key = 0; key < 3; ++key) {
+    tools::creg::put_u16_at(bytes, tools::creg::key_record_offset(key + 1) + 24, record_ids[key]);
+    tools::creg::put_u16_at(bytes, entry + 4, entry_ids[key]);
+    entry += u32_at(bytes, entry);
+  }
+  std::string out;
+  append_hive_lines(out, HiveImage::from_bytes(std::move(bytes), "SYSTEM.DAT"), "M");
+  return out;
+}
+
+TEST(RegistryExportTest, FindsEachKeysEntryByItsIdWhereverItStands) {
+  const std::string in_order =
+      "\r\n[M]\r\n\r\n[M\\A]\r\n\"a\"=\"1\"\r\n\r\n[M\\B]\r\n\"b\"=\"2\"\r\n"
+      "\r\n[M\\C]\r\n\"c\"=\"3\"\r\n";
+  EXPECT_EQ(lines_with_ids({0, 1, 2}, {0, 1, 2}), in_order);
+  EXPECT_EQ(lines_with_ids({2, 1, 0}, {2, 1, 0}), in_order);    // stored in reverse
+  EXPECT_EQ(lines_with_ids({10, 5, 0}, {10, 5, 0}), in_order);  // with gaps
+  EXPECT_EQ(lines_with_ids({1, 2, 3}, {1, 2, 3}), in_order);    // from 1
+  // Two entries of one id: both keys find the first, as Windows searching the block does.
+  EXPECT_EQ(lines_with_ids({1, 1, 2}, {1, 1, 2}),
+            "\r\n[M]\r\n\r\n[M\\A]\r\n\"a\"=\"1\"\r\n\r\n[M\\A]\r\n\"a\"=\"1\"\r\n"
+            "\r\n[M\\C]\r\n\"c\"=\"3\"\r\n");
+  EXPECT_THROW(lines_with_ids({0, 1, 3}, {0, 1, 2}), HiveError);  // no entry of id 3
 }
 
 TEST(RegistryExportTest, WritesValuesOfARootThatHasAnEntry) {
