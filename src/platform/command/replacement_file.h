@@ -35,6 +35,9 @@ class ReplacementFile {
   std::filesystem::path temporary_;
   UniqueFd fd_;
   std::optional<struct timespec> modified_;
+  // Bytes written so far, and how many of them have been handed to the disk ahead of the sync.
+  off_t written_ = 0;
+  off_t handed_to_disk_ = 0;
   // Removes the new version if a signal ends the program before it is in place.
   std::optional<TemporaryFileNote> note_;
 };
