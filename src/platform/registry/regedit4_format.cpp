@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "platform/ascii.h"
 #include "platform/registry/creg_layout.h"
@@ -89,14 +90,14 @@ std::uint32_t little_endian_u32(std::string_view data) {
   return number;
 }
 
-// The two digits of each byte value, side by side.
-constexpr std::array<char, 512> kHexPairs = [] {
-  std::array<char, 512> pairs{};
-  for (std::size_t byte = 0; byte < 256; ++byte) {
-    pairs[2 * byte] = kHexDigits[byte >> 4];
-    pairs[2 * byte + 1] = kHexDigits[byte & 0xF];
-  }
-  return pairs;
+// The text of each byte value in a hex list, its two digits and a comma, padded to four so
+// that each is copied in one move.
+using HexItem = std::array<char, 4>;
+constexpr std::array<HexItem, 256> kHexItems = [] {
+  std::array<HexItem, 256> items{};
+  for (std::size_t byte = 0; byte < 256; ++byte)
+    items[byte] = {kHexDigits[byte >> 4], kHexDigits[byte & 0xF], ',', '\0'};
+  return items;
 }();
 
 // Writes straight into room made beforehand, a line's worth of bytes at a time: hex lists
@@ -110,11 +111,10 @@ void append_hex_list(std::string& out, std::string_view data, std::size_t line_l
   for (std::size_t at = 0; at < data.size();) {
     const std::size_t fit = line_length >= kWrapAt ? 1 : (kWrapAt - line_length + 2) / 3;
     const std::size_t end = std::min(data.size(), at + fit);
+    // Each item's padding is overwritten by the next; the room made has more than one byte
+    // to spare after the last.
     for (; at < end; ++at) {
-      const char* pair = &kHexPairs[2 * static_cast<unsigned char>(data[at])];
-      next[0] = pair[0];
-      next[1] = pair[1];
-      next[2] = ',';
+      std::memcpy(next, kHexItems[static_cast<unsigned char>(data[at])].data(), sizeof(HexItem));
       next += 3;
     }
     if (at == data.size()) {
