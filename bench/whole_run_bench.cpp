@@ -295,6 +295,7 @@ class TimingRunner : public platform::CommandRunner {
  public:
   explicit TimingRunner(platform::CommandRunner& inner) : inner_(inner) {}
 
+  void prepare(std::string_view command_line) override { inner_.prepare(command_line); }
   void run(std::string_view command_line, const platform::LineSink& screen) override {
     close_gap();
     const auto start = Clock::now();

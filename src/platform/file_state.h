@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <filesystem>
+#include <optional>
 
 namespace ombrelix::platform {
 
@@ -13,6 +15,8 @@ class FileState {
  public:
   FileState() = default;
   explicit FileState(const struct stat& status);
+  // The state a stat of the path shows, through links; nullopt when there is none to show.
+  static std::optional<FileState> of_path(const std::filesystem::path& path);
 
   bool is_same_file(const FileState& other) const {
     return device_ == other.device_ && inode_ == other.inode_;

@@ -1,0 +1,74 @@
+#include "platform/command/export_ahead.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <utility>
+
+#include "platform/error.h"
+
+namespace ombrelix::platform::command {
+namespace {
+
+// The text is kept in pieces of about this size, so that it grows without being copied.
+constexpr std::size_t kPieceSize = std::size_t{1} << 20;
+
+}  // namespace
+
+ExportAhead::ExportAhead(const Drive& drive, std::chrono::system_clock::duration settle_time)
+    : settle_time_(settle_time) {
+  try {
+    source_.emplace(drive);
+  } catch (const Error&) {
+    return;  // the command's own export meets this and says so
+  }
+  files_ = source_->files();
+  work_.emplace([this](std::stop_token stop) { make(stop); });
+}
+
+void ExportAhead::make(std::stop_token stop) {
+  const auto started = std::chrono::system_clock::now();
+  for (const std::filesystem::path& file : files_) {
+    const std::optional<FileState> state = FileState::of_path(file);
+    if (!state || !state->changed_before(started, settle_time_))
+      return;
+    states_.push_back(*state);
+  }
+  std::vector<std::string> text(1);
+  text.back().reserve(kPieceSize);
+  source_->export_to([&](std::string_view piece) {
+    if (text.back().size() + piece.size() > kPieceSize && !text.back().empty()) {
+      if (stop.stop_requested())
+        throw std::runtime_error("no longer wanted");
+      text.emplace_back().reserve(std::max(kPieceSize, piece.size()));
+    }
+    text.back().append(piece);
+  });
+  text_ = std::move(text);
+}
+
+void ExportAhead::wait() {
+  if (work_)
+    work_->wait();
+}
+
+std::optional<std::vector<std::string>> ExportAhead::take(const Drive& drive) {
+  if (!work_)
+    return std::nullopt;
+  work_->wait();
+  std::optional<std::vector<std::string>> text = std::exchange(text_, std::nullopt);
+  if (!text)
+    return std::nullopt;
+  try {
+    if (RegistrySource(drive).files() != files_)
+      return std::nullopt;
+  } catch (const Error&) {
+    return std::nullopt;
+  }
+  for (std::size_t file = 0; file < files_.size(); ++file) {
+    if (FileState::of_path(files_[file]) != states_[file])
+      return std::nullopt;
+  }
+  return text;
+}
+
+}  // namespace ombrelix::platform::command
