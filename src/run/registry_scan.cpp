@@ -4,7 +4,6 @@
 
 #include "console/no_change_check.h"
 #include "console/panels.h"
-#include "detect/baseline_preload.h"
 #include "detect/registry_comparison.h"
 #include "detect/windows9x_probe.h"
 #include "logs/log_records.h"
@@ -57,9 +56,6 @@ void run_registry_scan(RunState& state) {
     return;
 
   announce_detection(services);
-  // Read while the export runs, which takes longer: the comparison then finds the baseline's
-  // lines ready.
-  const auto baseline = detect::preload_baseline(services, store::kRegistryBaseline);
   services.run_command(store::kRegistryExport);
   logs::write_report_header(services, logs::kRegistryLogs, kReportLabel);
   clear_banner_and_notice(services);
@@ -69,7 +65,7 @@ void run_registry_scan(RunState& state) {
   state.progress.reset();
 
   compare_snapshot(state, store::kRegistryCurrent, store::kRegistryBaseline, compare_exports,
-                   baseline.get());
+                   state.registry_baseline.get());
   console::result_panel(services);
   logs::write_end_of_report(services, logs::kRegistryLogs);
   console::no_change_check(services, logs::kRegistryLogs.run_log);
