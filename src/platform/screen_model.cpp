@@ -40,6 +40,45 @@ void ScreenModel::print(std::string_view text, bool end_line) {
   const int room = kPastRightEdge - cursor_column_;
   if (static_cast<int>(text.size()) > room && cursor_column_ != 1)
     line_end();
+  print_characters(text);
+  if (end_line)
+    line_end();
+}
+
+// Each run of glyphs is written as far as the row reaches, with the version grown by one per
+// glyph; the cursor past the right edge and control characters are met as one at a time.
+void ScreenModel::print_characters(std::string_view text) {
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const auto first = static_cast<std::uint8_t>(text[at]);
+    if (acts_instead_of_printing(first)) {
+      act_on_control(first);
+      ++at;
+      continue;
+    }
+    if (cursor_column_ == kPastRightEdge)
+      line_end();
+    const Attribute colour = colour_;
+    const std::size_t end =
+        std::min(text.size(), at + static_cast<std::size_t>(kPastRightEdge - cursor_column_));
+    Cell* cell = &cells_[cell_index(cursor_row_, cursor_column_)];
+    std::size_t next = at;
+    for (; next < end; ++next) {
+      const auto glyph = static_cast<std::uint8_t>(text[next]);
+      if (acts_instead_of_printing(glyph))
+        break;
+      *cell++ = Cell{glyph, colour};
+    }
+    cursor_column_ += static_cast<int>(next - at);
+    version_ += next - at;
+    at = next;
+  }
+}
+
+void ScreenModel::print_stepwise(std::string_view text, bool end_line) {
+  const int room = kPastRightEdge - cursor_column_;
+  if (static_cast<int>(text.size()) > room && cursor_column_ != 1)
+    line_end();
   for (const char character : text) {
     const auto byte = static_cast<std::uint8_t>(character);
     if (acts_instead_of_printing(byte)) {
@@ -52,7 +91,8 @@ void ScreenModel::print(std::string_view text, bool end_line) {
     line_end();
 }
 
-void ScreenModel::print_one(std::uint8_t character) {
+void ScreenModel::move_and_print_one(int row, int column, std::uint8_t character) {
+  move_cursor(row, column);
   const auto text = static_cast<char>(character);
   print(std::string_view(&text, 1), true);
 }

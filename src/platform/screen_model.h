@@ -59,21 +59,23 @@ class ScreenModel {
     ++version_;
   }
   void print(std::string_view text, bool end_line);
+  // The same as print, one character after the other: the reference print is held to.
+  void print_stepwise(std::string_view text, bool end_line);
   // The same as move_cursor(row, column) then print of the one glyph with a line end, in
   // every effect and error: how a cell of the progress bar or of a panel's column is drawn,
   // once per line of a scan. Above row 24 the line end cannot scroll and a column 1-80 always
-  // fits one glyph, so a glyph that is no control character is written without the general
-  // print's fit test and character loop.
+  // fits one glyph, so a glyph that is no control character is simply written.
   void print_glyph_line(int row, int column, std::uint8_t glyph) {
-    move_cursor(row, column);
-    if (row >= kScrollRows || acts_instead_of_printing(glyph)) {
-      print_one(glyph);
+    if (row < 1 || row >= kScrollRows || column < 1 || column > kScreenColumns ||
+        acts_instead_of_printing(glyph)) {
+      move_and_print_one(row, column, glyph);
       return;
     }
-    cells_[cell_index(row, column)] = Cell{glyph, colour_};
+    const Cell cell{glyph, colour_};
     cursor_row_ = row + 1;
     cursor_column_ = 1;
-    version_ += 2;  // the glyph and the line end
+    version_ += 3;  // the move, the glyph and the line end
+    cells_[cell_index(row, column)] = cell;
   }
   // The same as print_glyph_line on each row from top to bottom.
   void print_glyph_column(int column, int top, int bottom, std::uint8_t glyph);
@@ -111,7 +113,8 @@ class ScreenModel {
     return character < 32 && ((kActing >> character) & 1u) != 0;
   }
   [[noreturn]] static void refuse();  // error 5
-  void print_one(std::uint8_t character);
+  void move_and_print_one(int row, int column, std::uint8_t character);
+  void print_characters(std::string_view text);
   void write_glyph(std::uint8_t glyph);
   void act_on_control(std::uint8_t character);
   void scroll_up();

@@ -92,6 +92,11 @@ class Services {
 
  private:
   void show(bool urgent);
+  // What each drawing primitive does last; inside as_one_change nothing is offered.
+  void offer_screen() {
+    if (groups_ == 0)
+      show(false);
+  }
   // The file open under this number as drive C: shows it; empty when none is.
   std::string shown_file(int number) const;
   const std::filesystem::path& host_path(std::string_view dos_path);

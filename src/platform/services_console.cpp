@@ -48,17 +48,17 @@ std::string_view no_file() {
 
 void Services::set_colour(int foreground, int background) {
   naming_the_place("set colour", no_file, [&] { screen_.set_colour(foreground, background); });
-  show(false);
+  offer_screen();
 }
 
 void Services::move_cursor(int row, int column) {
   naming_the_place("move cursor", no_file, [&] { screen_.move_cursor(row, column); });
-  show(false);
+  offer_screen();
 }
 
 void Services::print(std::string_view text, bool end_line) {
   screen_.print(text, end_line);
-  show(false);
+  offer_screen();
 }
 
 void Services::print_glyph_line(int row, int column, char glyph) {
@@ -90,7 +90,7 @@ void Services::print_number(double value, bool end_line) {
 
 void Services::clear_screen() {
   screen_.clear();
-  show(false);
+  offer_screen();
 }
 
 std::string Services::poll_key() {

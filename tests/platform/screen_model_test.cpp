@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 
 #include "platform/error.h"
@@ -286,6 +287,40 @@ TEST(ScreenModelTest, DumpsTheGlyphsAsUtf8Lines) {
   const std::string dump = screen.dump_text();
   EXPECT_EQ(dump.substr(0, dump.find('\n')), "█☺ ok" + std::string(75, ' '));
   EXPECT_EQ(std::count(dump.begin(), dump.end(), '\n'), kScreenRows);
+}
+
+// Print writes runs of glyphs at once; it must leave every model as printing one character
+// after the other does: texts of glyphs and control characters, short and longer than a row,
+// from every kind of cursor place (column 81 and the scrolling rows included).
+TEST(ScreenModelPrintTest, RunsOfGlyphsLeaveTheModelOfTheStepwisePrint) {
+  const std::string alphabet =
+      std::string("ab\xdb\x1b\xff", 5) + std::string(1, '\0') + "\a\t\n\x0b\f\r\x1c\x1d\x1e\x1f";
+  std::mt19937 random(8);
+  std::uniform_int_distribution<std::size_t> length(0, 170);
+  std::uniform_int_distribution<std::size_t> plain(0, 5);
+  std::uniform_int_distribution<std::size_t> any(0, alphabet.size() - 1);
+  std::bernoulli_distribution control(0.05);
+  for (const int row : {1, 12, 23, 24, 25}) {
+    for (const int column : {1, 2, 40, 79, 80, 81}) {
+      for (int text_number = 0; text_number < 40; ++text_number) {
+        std::string text(length(random), ' ');
+        for (char& character : text)
+          character = alphabet[control(random) ? any(random) : plain(random)];
+        const bool end_line = text_number % 2 == 0;
+        ScreenModel reference;
+        label_rows(reference);
+        reference.set_colour(27, 5);
+        reference.move_cursor(row, std::min(column, kScreenColumns));
+        if (column > kScreenColumns)
+          reference.print("x", false);
+        ScreenModel screen = reference;
+        reference.print_stepwise(text, end_line);
+        screen.print(text, end_line);
+        ASSERT_TRUE(testing::same_model(screen, reference))
+            << "from " << row << "," << column << ", " << text.size() << " characters";
+      }
+    }
+  }
 }
 
 // The one-glyph lines and columns take a short way wherever they can; every case must leave the
