@@ -1,7 +1,6 @@
 #include "platform/command/export_ahead.h"
 
 #include <algorithm>
-#include <stdexcept>
 #include <utility>
 
 #include "platform/error.h"
@@ -11,6 +10,12 @@ namespace {
 
 // The text is kept in pieces of about this size, so that it grows without being copied.
 constexpr std::size_t kPieceSize = std::size_t{1} << 20;
+// A registry whose export is larger, several times that of a well-used Windows 98, is left to
+// the command, whose export streams to the file and holds next to nothing.
+constexpr std::size_t kLargestText = std::size_t{64} << 20;
+
+// Ends a making that is no longer wanted or would hold too much.
+struct MakingGivenUp {};
 
 }  // namespace
 
@@ -35,10 +40,14 @@ void ExportAhead::make(std::stop_token stop) {
   }
   std::vector<std::string> text(1);
   text.back().reserve(kPieceSize);
+  std::size_t held = 0;
   source_->export_to([&](std::string_view piece) {
+    held += piece.size();
+    if (held > kLargestText)
+      throw MakingGivenUp{};
     if (text.back().size() + piece.size() > kPieceSize && !text.back().empty()) {
       if (stop.stop_requested())
-        throw std::runtime_error("no longer wanted");
+        throw MakingGivenUp{};
       text.emplace_back().reserve(std::max(kPieceSize, piece.size()));
     }
     text.back().append(piece);

@@ -18,7 +18,8 @@ namespace ombrelix::platform::command {
 // takes the text only where it is, provably, what an export would give then: every file the
 // export reads is the same, in the same state, unchanged since some time before the making
 // began (a file changed just before might change again within the same tick of its change
-// time, unseen). Otherwise the command exports as it always did.
+// time, unseen). Otherwise the command exports as it always did. An export of over 64 MB is
+// not made ahead: the command's own streams and holds next to nothing.
 class ExportAhead {
  public:
   // Starts making the export of drive C:'s registry; makes nothing when its files cannot be
