@@ -7,9 +7,11 @@
 
 #include <ctime>
 #include <string>
+#include <string_view>
 
 #include "platform/command/dos_attributes.h"
 #include "platform/command/fat_volume.h"
+#include "platform/command/shared_stretches.h"
 #include "platform/command/short_names.h"
 #include "platform/cp437.h"
 #include "platform/unique_fd.h"
@@ -22,45 +24,55 @@ namespace fs = std::filesystem;
 // What the long-name column shows for a character code page 437 lacks.
 constexpr char kUnshownCharacter = '?';
 
-// An entry as found, before its listing line is made.
-struct FoundEntry {
-  std::string host_name;   // the name to reach it by on the host
+// The names the host keeps the folder's entries under, in its order.
+std::vector<std::string> host_names_of_plain_folder(const fs::path& folder) {
+  std::vector<std::string> names;
+  if (DIR* stream = ::opendir(folder.c_str())) {
+    while (const dirent* entry = ::readdir(stream)) {
+      const std::string_view name = entry->d_name;
+      if (name != "." && name != "..")
+        names.emplace_back(name);
+    }
+    ::closedir(stream);
+  }
+  return names;
+}
+
+std::vector<std::string> host_names_of_fat_folder(const std::vector<FatNames>& names) {
+  std::vector<std::string> host_names;
+  host_names.reserve(names.size());
+  for (const FatNames& entry : names)
+    host_names.push_back(entry.long_name.empty() ? entry.short_name : entry.long_name);
+  return host_names;
+}
+
+// An entry's names as dir shows them.
+struct ShownNames {
   std::string short_name;  // upper case
   std::string long_name;   // code page 437
 };
 
-std::vector<FoundEntry> entries_of_plain_folder(const fs::path& folder) {
-  std::vector<std::string> names;
-  if (DIR* stream = ::opendir(folder.c_str())) {
-    while (const dirent* entry = ::readdir(stream)) {
-      const std::string name = entry->d_name;
-      if (name != "." && name != "..")
-        names.push_back(name);
-    }
-    ::closedir(stream);
-  }
-  const std::vector<std::string> short_names = assign_short_names(names);
-  std::vector<FoundEntry> found;
-  found.reserve(names.size());
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    found.push_back({names[i], short_names[i], utf8_to_cp437(names[i], kUnshownCharacter)});
-  }
-  return found;
+std::vector<ShownNames> shown_names_of_plain_folder(const std::vector<std::string>& host_names) {
+  std::vector<std::string> short_names = assign_short_names(host_names);
+  std::vector<ShownNames> shown;
+  shown.reserve(host_names.size());
+  for (std::size_t i = 0; i < host_names.size(); ++i)
+    shown.push_back({std::move(short_names[i]), utf8_to_cp437(host_names[i], kUnshownCharacter)});
+  return shown;
 }
 
-std::vector<FoundEntry> entries_of_fat_folder(const std::vector<FatNames>& names) {
-  std::vector<FoundEntry> found;
-  found.reserve(names.size());
+std::vector<ShownNames> shown_names_of_fat_folder(const std::vector<FatNames>& names) {
+  std::vector<ShownNames> shown;
+  shown.reserve(names.size());
   for (const FatNames& entry : names) {
     std::string short_name = utf8_to_cp437(entry.short_name, kUnshownCharacter);
     for (char& c : short_name)
       c = cp437_upper(c);
     const bool has_long_name = !entry.long_name.empty();
-    found.push_back(
-        {has_long_name ? entry.long_name : entry.short_name, short_name,
-         has_long_name ? utf8_to_cp437(entry.long_name, kUnshownCharacter) : short_name});
+    shown.push_back({short_name, has_long_name ? utf8_to_cp437(entry.long_name, kUnshownCharacter)
+                                               : short_name});
   }
-  return found;
+  return shown;
 }
 
 // stat, or lstat for a link that leads nowhere; false when neither works.
@@ -97,18 +109,29 @@ class OpenFolder {
   UniqueFd fd_;
 };
 
+// What a listing line takes from an entry's status.
+struct EntryStatus {
+  bool is_folder = false;
+  std::uint64_t size = 0;
+  std::time_t modified = 0;
+};
+
+EntryStatus entry_status(const struct stat& status) {
+  const bool is_folder = S_ISDIR(status.st_mode);
+  return {is_folder, is_folder ? 0 : static_cast<std::uint64_t>(status.st_size), status.st_mtime};
+}
+
 // Times are shown in the local time of the process, as DOS shows the local time FAT stores.
 // A FAT volume mounted with tz=UTC hands the stored local time back as if it were UTC: run
 // with TZ=UTC then to see it unchanged.
 ListingEntry listing_entry(std::string short_name, std::string long_name,
-                           const struct stat& status) {
+                           const EntryStatus& status) {
   ListingEntry entry;
   entry.short_name = std::move(short_name);
   entry.long_name = std::move(long_name);
-  entry.is_folder = S_ISDIR(status.st_mode);
-  entry.size = entry.is_folder ? 0 : static_cast<std::uint64_t>(status.st_size);
-  const std::time_t modified = status.st_mtime;
-  ::localtime_r(&modified, &entry.modified);
+  entry.is_folder = status.is_folder;
+  entry.size = status.size;
+  ::localtime_r(&status.modified, &entry.modified);
   return entry;
 }
 
@@ -136,30 +159,60 @@ void add_dot_entries(const fs::path& folder, bool on_fat, std::vector<ListingEnt
   struct stat status {};
   if (!status_of(folder, status))
     return;
-  listed.push_back(listing_entry(".", ".", status));
+  listed.push_back(listing_entry(".", ".", entry_status(status)));
   if (!on_fat && !status_of(folder / "..", status))
     return;
-  listed.push_back(listing_entry("..", "..", status));
+  listed.push_back(listing_entry("..", "..", entry_status(status)));
+}
+
+// What the host says of one entry: whether dir shows it, and its status.
+struct Probe {
+  bool shown = false;
+  EntryStatus status;
+};
+
+// Entries are looked at side by side in stretches of this many, with this many threads
+// beside the listing's own at most: a status and an attribute for each file are two waits
+// on the host, and a folder of thousands of files has thousands of them.
+constexpr std::size_t kProbeStretch = 256;
+constexpr std::size_t kMostProbeHelpers = 3;
+
+void probe_entry(const OpenFolder& open_folder, const std::string& name, bool on_fat,
+                 Probe& probe) {
+  struct stat status {};
+  probe.shown = open_folder.status_of_entry(name, status) &&
+                !hidden_from_dir(open_folder.attributes_of_entry(name, on_fat));
+  if (probe.shown)
+    probe.status = entry_status(status);
 }
 
 }  // namespace
 
 std::vector<ListingEntry> read_listing_entries(const fs::path& folder, bool is_root) {
   std::vector<ListingEntry> listed;
-  struct stat status {};
   const bool on_fat = is_fat_volume(folder);
   if (!is_root)
     add_dot_entries(folder, on_fat, listed);
   const auto fat_names = on_fat ? read_fat_names(folder) : std::nullopt;
-  const std::vector<FoundEntry> found =
-      fat_names ? entries_of_fat_folder(*fat_names) : entries_of_plain_folder(folder);
+  const std::vector<std::string> host_names =
+      fat_names ? host_names_of_fat_folder(*fat_names) : host_names_of_plain_folder(folder);
   const OpenFolder open_folder(folder);
-  for (const FoundEntry& entry : found) {
-    if (!open_folder.status_of_entry(entry.host_name, status))
-      continue;
-    if (hidden_from_dir(open_folder.attributes_of_entry(entry.host_name, on_fat)))
-      continue;
-    listed.push_back(listing_entry(entry.short_name, entry.long_name, status));
+  std::vector<Probe> probes(host_names.size());
+  SharedStretches probing(host_names.size(), kProbeStretch, kMostProbeHelpers,
+                          [&](std::size_t begin, std::size_t end) {
+                            for (std::size_t i = begin; i < end; ++i)
+                              probe_entry(open_folder, host_names[i], on_fat, probes[i]);
+                          });
+  // The names are made while the helpers look at the entries.
+  std::vector<ShownNames> shown =
+      fat_names ? shown_names_of_fat_folder(*fat_names) : shown_names_of_plain_folder(host_names);
+  probing.finish();
+  listed.reserve(listed.size() + host_names.size());
+  for (std::size_t i = 0; i < host_names.size(); ++i) {
+    if (probes[i].shown) {
+      listed.push_back(listing_entry(std::move(shown[i].short_name), std::move(shown[i].long_name),
+                                     probes[i].status));
+    }
   }
   return listed;
 }
