@@ -236,11 +236,9 @@ std::size_t HiveImage::entry_offset(const KeyRecord& record) const {
   const auto key_of = [](std::uint64_t entry) { return entry & ~0xFFFFFFFFull; };
   // Windows numbers a block's entries from 0 up, so the entry mostly stands at its id: taken
   // there when it is the first of its id, else searched for.
-  auto found = first + record.id;
-  if (record.id >= last - first || key_of(*found) != key ||
-      (found != first && key_of(*(found - 1)) == key)) {
-    found = std::lower_bound(first, last, key);
-  }
+  const bool at_its_id = record.id < last - first && key_of(first[record.id]) == key &&
+                         (record.id == 0 || key_of(first[record.id - 1]) != key);
+  const auto found = at_its_id ? first + record.id : std::lower_bound(first, last, key);
   if (found == last || key_of(*found) != key) {
     return 0;
   }
