@@ -1,6 +1,7 @@
 #include "platform/command/dir_format.h"
 
 #include <cstdio>
+#include <string>
 
 namespace ombrelix::platform::command {
 namespace {
@@ -37,14 +38,39 @@ std::string name_columns(std::string_view short_name) {
   return padded_right(base, 8) + " " + padded_right(extension, 3);
 }
 
-// "mm-dd-yy  h:mma" (columns 29-43).
-std::string date_and_time(const std::tm& when) {
+void append_two_digits(std::string& out, int number) {
+  out.push_back(static_cast<char>('0' + number / 10));
+  out.push_back(static_cast<char>('0' + number % 10));
+}
+
+// "mm-dd-yy  h:mma" (columns 29-43). The fields of a time from the host are never negative
+// and are written digit by digit; the printf form stands for anything else (a year before
+// 1900), as it always has.
+void append_date_and_time(std::string& out, const std::tm& when) {
   const int hour = when.tm_hour % 12 == 0 ? 12 : when.tm_hour % 12;
-  char text[32];
-  std::snprintf(text, sizeof text, "%02d-%02d-%02d %2d:%02d%c", (when.tm_mon + 1) % 100,
-                when.tm_mday % 100, when.tm_year % 100, hour, when.tm_min % 60,
-                when.tm_hour < 12 ? 'a' : 'p');
-  return text;
+  const int month = (when.tm_mon + 1) % 100;
+  const int day = when.tm_mday % 100;
+  const int year = when.tm_year % 100;
+  const int minute = when.tm_min % 60;
+  const char half = when.tm_hour < 12 ? 'a' : 'p';
+  if (month < 0 || day < 0 || year < 0 || minute < 0 || hour < 0) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d-%02d-%02d %2d:%02d%c", month, day, year, hour, minute,
+                  half);
+    out += text;
+    return;
+  }
+  append_two_digits(out, month);
+  out.push_back('-');
+  append_two_digits(out, day);
+  out.push_back('-');
+  append_two_digits(out, year);
+  out.push_back(' ');
+  out.push_back(hour < 10 ? ' ' : static_cast<char>('0' + hour / 10));
+  out.push_back(static_cast<char>('0' + hour % 10));
+  out.push_back(':');
+  append_two_digits(out, minute);
+  out.push_back(half);
 }
 
 }  // namespace
@@ -67,7 +93,7 @@ std::string entry_line(const ListingEntry& entry) {
   } else {
     line += " " + padded_left(group_thousands(entry.size), kSizeWidth) + "  ";
   }
-  line += date_and_time(entry.modified);
+  append_date_and_time(line, entry.modified);
   line += " ";
   line += entry.long_name;
   return line;

@@ -53,7 +53,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "..             <DIR>        06-15-96  3:22p .."},
         // Above 4 GiB, which FAT cannot hold: the size pushes the line to the right.
         LineCase{{"DISK.IMG", "disk.img", false, 123456789012, at(2001, 2, 3, 4, 5)},
-                 "DISK     IMG 123,456,789,012  02-03-01  4:05a disk.img"}),
+                 "DISK     IMG 123,456,789,012  02-03-01  4:05a disk.img"},
+        // A year before 1900 has no two digits of its own: it shows as printf shows it.
+        LineCase{{"OLD.TXT", "old.txt", false, 1, at(1850, 7, 4, 10, 30)},
+                 "OLD      TXT             1  07-04--50 10:30a old.txt"}),
     [](const auto& info) { return testing::case_name(info.param.entry.long_name); });
 
 TEST(FooterTest, CountsEndInColumnTenAndBytesInColumn33) {
