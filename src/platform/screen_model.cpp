@@ -22,10 +22,8 @@ constexpr std::uint8_t kCursorDown = 31;
 
 ScreenModel::ScreenModel() = default;
 
-const Cell& ScreenModel::cell(int row, int column) const {
-  if (!on_screen(row, column))
-    throw std::out_of_range("screen cell outside 25 x 80");
-  return cells_[cell_index(row, column)];
+void ScreenModel::refuse_cell() {
+  throw std::out_of_range("screen cell outside 25 x 80");
 }
 
 Cell& ScreenModel::mutable_cell(int row, int column) {

@@ -33,7 +33,12 @@ class ScreenModel {
  public:
   ScreenModel();
 
-  const Cell& cell(int row, int column) const;
+  // Inline: the terminal device copies all 2,000 cells for each frame it renders.
+  const Cell& cell(int row, int column) const {
+    if (!on_screen(row, column))
+      refuse_cell();
+    return cells_[cell_index(row, column)];
+  }
   int cursor_row() const { return cursor_row_; }
   // 1-81; 81 means "past the right edge", reached only by writing in column 80.
   int cursor_column() const { return cursor_column_; }
@@ -112,7 +117,8 @@ class ScreenModel {
                                       1u << 13 | 1u << 28 | 1u << 29 | 1u << 30 | 1u << 31;
     return character < 32 && ((kActing >> character) & 1u) != 0;
   }
-  [[noreturn]] static void refuse();  // error 5
+  [[noreturn]] static void refuse();       // error 5
+  [[noreturn]] static void refuse_cell();  // std::out_of_range
   void move_and_print_one(int row, int column, std::uint8_t character);
   void print_characters(std::string_view text);
   void write_glyph(std::uint8_t glyph);
