@@ -50,7 +50,10 @@ struct XattrArgs {
   std::uint32_t flags;
 };
 
-// Set once a kernel has said it has no getxattrat, so that it is not asked again.
+// Set once the call has been refused as such, so that it is not asked again: by a kernel
+// without it (ENOSYS) or a sandbox that does not let it through (which answers EPERM, never
+// an answer of the file system to reading a user attribute). From then on every entry is
+// asked by its whole path, which is always right.
 std::atomic<bool> xattr_at_missing{kGetXattrAt < 0};
 
 // The value's length, or -1 with errno set; follows a link as getxattr does.
@@ -72,7 +75,7 @@ std::optional<std::uint32_t> attributes_from_xattr_in_folder(int folder_fd,
     const long length = xattr_in_folder(folder_fd, name.c_str(), value);
     if (length >= 0 || errno == ENODATA || errno == ENOTSUP)
       return attributes_of_value(value, length);
-    if (errno == ENOSYS)
+    if (errno == ENOSYS || errno == EPERM)
       xattr_at_missing.store(true, std::memory_order_relaxed);
   }
   return attributes_from_xattr(folder / name);
