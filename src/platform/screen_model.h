@@ -44,12 +44,15 @@ class ScreenModel {
   int cursor_column() const { return cursor_column_; }
   Attribute colour() const { return colour_; }
 
+  // Whether set_colour takes these numbers.
+  static bool is_colour(int foreground, int background) {
+    return foreground >= 0 && foreground <= kLastForeground && background >= 0 &&
+           background <= kLastBackground;
+  }
   // Raise error 5 outside foreground 0-31, background 0-15.
   void set_colour(int foreground, int background) {
-    if (foreground < 0 || foreground > kLastForeground || background < 0 ||
-        background > kLastBackground) {
+    if (!is_colour(foreground, background))
       refuse();
-    }
     colour_.foreground = static_cast<std::uint8_t>(foreground & 0x0F);
     colour_.background = static_cast<std::uint8_t>(background & 0x07);
     colour_.blink = (foreground & kBlinkFlag) != 0;
@@ -71,8 +74,7 @@ class ScreenModel {
   // once per line of a scan. Above row 24 the line end cannot scroll and a column 1-80 always
   // fits one glyph, so a glyph that is no control character is simply written.
   void print_glyph_line(int row, int column, std::uint8_t glyph) {
-    if (row < 1 || row >= kScrollRows || column < 1 || column > kScreenColumns ||
-        acts_instead_of_printing(glyph)) {
+    if (!is_plain_glyph_line(row, column, glyph)) {
       move_and_print_one(row, column, glyph);
       return;
     }
@@ -81,6 +83,12 @@ class ScreenModel {
     cursor_column_ = 1;
     version_ += 3;  // the move, the glyph and the line end
     cells_[cell_index(row, column)] = cell;
+  }
+  // Whether print_glyph_line(row, column, glyph) can neither fail, scroll nor act on a control
+  // character: it writes the glyph and leaves the cursor at the start of the next row.
+  static bool is_plain_glyph_line(int row, int column, std::uint8_t glyph) {
+    return row >= 1 && row < kScrollRows && column >= 1 && column <= kScreenColumns &&
+           !acts_instead_of_printing(glyph);
   }
   // The same as print_glyph_line on each row from top to bottom.
   void print_glyph_column(int column, int top, int bottom, std::uint8_t glyph);

@@ -21,14 +21,29 @@ class Services {
   Services(Device& device, Drive& drive, CommandRunner& runner);
 
   // Console.
-  void set_colour(int foreground, int background);
+  // Inline within as_one_change, where they can neither fail nor offer the screen: the
+  // progress tick draws with them once per line of a scan.
+  void set_colour(int foreground, int background) {
+    if (groups_ > 0 && ScreenModel::is_colour(foreground, background)) {
+      screen_.set_colour(foreground, background);
+      return;
+    }
+    set_colour_in_general(foreground, background);
+  }
   void move_cursor(int row, int column);
   void print(std::string_view text, bool end_line = true);
   void print_number(double value, bool end_line = true);
   // The same as move_cursor(row, column) then print of the one glyph with its line end, in
   // effects, errors and offers of the screen: a cell of a column or of a progress tick. Within
   // as_one_change, where neither offers the screen, it is one step on the screen model.
-  void print_glyph_line(int row, int column, char glyph);
+  void print_glyph_line(int row, int column, char glyph) {
+    const auto byte = static_cast<std::uint8_t>(glyph);
+    if (groups_ > 0 && ScreenModel::is_plain_glyph_line(row, column, byte)) {
+      screen_.print_glyph_line(row, column, byte);
+      return;
+    }
+    print_glyph_line_in_general(row, column, glyph);
+  }
   // The same as print_glyph_line on each row from top to bottom.
   void print_glyph_column(int column, int top, int bottom, char glyph);
   void clear_screen();
@@ -91,6 +106,8 @@ class Services {
   TextFiles& files() { return files_; }
 
  private:
+  void set_colour_in_general(int foreground, int background);
+  void print_glyph_line_in_general(int row, int column, char glyph);
   void show(bool urgent);
   // What each drawing primitive does last; inside as_one_change nothing is offered.
   void offer_screen() {

@@ -46,7 +46,7 @@ std::string_view no_file() {
 
 }  // namespace
 
-void Services::set_colour(int foreground, int background) {
+void Services::set_colour_in_general(int foreground, int background) {
   naming_the_place("set colour", no_file, [&] { screen_.set_colour(foreground, background); });
   offer_screen();
 }
@@ -61,7 +61,7 @@ void Services::print(std::string_view text, bool end_line) {
   offer_screen();
 }
 
-void Services::print_glyph_line(int row, int column, char glyph) {
+void Services::print_glyph_line_in_general(int row, int column, char glyph) {
   if (groups_ == 0) {
     move_cursor(row, column);
     print(std::string_view(&glyph, 1), true);

@@ -249,5 +249,43 @@ INSTANTIATE_TEST_SUITE_P(Cases, ServicesGlyphColumnTest,
                                            GlyphColumnCase{"column 81", 81, 5, 5, false}),
                          testing::NameOfCase{});
 
+// Set colour takes its numbers, or raises 5 with its name, the same within as_one_change as
+// outside it; only the offer of the screen waits for the end of the change.
+TEST(ServicesColourTest, RaisesFiveInSetColourWithinAChangeAsOutside) {
+  Error illegal(kIllegalFunctionCall);
+  illegal.set_place("set colour", "");
+  const struct {
+    int foreground;
+    int background;
+  } colours[] = {{10, 6}, {0, 0}, {31, 15}, {32, 0}, {0, 16}, {-1, 0}, {0, -1}};
+  for (const auto& colour : colours) {
+    for (const bool as_one_change : {false, true}) {
+      const auto set = [&](Services& services) {
+        services.set_colour(colour.foreground, colour.background);
+      };
+      const Drawing drawn([&](Services& services) {
+        if (as_one_change) {
+          services.as_one_change([&] { set(services); });
+        } else {
+          set(services);
+        }
+      });
+      const Drawing prepared([](Services&) {});
+      ScreenModel reference = prepared.services.screen();
+      const bool valid = ScreenModel::is_colour(colour.foreground, colour.background);
+      if (valid)
+        reference.set_colour(colour.foreground, colour.background);
+      const std::string where = std::to_string(colour.foreground) + " on " +
+                                std::to_string(colour.background) +
+                                (as_one_change ? " as one change" : "");
+      EXPECT_EQ(drawn.raised, valid ? "" : error_report(illegal)) << where;
+      EXPECT_EQ(drawn.device.offered.size(), prepared.device.offered.size() + (valid ? 1 : 0))
+          << where;
+      ScreenModel model = drawn.services.screen();
+      EXPECT_TRUE(testing::same_model(model, reference)) << where;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace ombrelix::platform
