@@ -6,15 +6,15 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <string_view>
 
 #include "platform/terminal/sequences.h"
-#include "platform/write_all.h"
-
 #include "platform/termination.h"
+#include "platform/write_all.h"
 
 namespace ombrelix::platform::terminal {
 namespace {
@@ -35,11 +35,14 @@ struct SessionState {
   int output_fd = -1;
   termios saved{};
   termios raw{};
-  volatile std::sig_atomic_t open = 0;
-  volatile std::sig_atomic_t raw_applied = 0;
-  volatile std::sig_atomic_t resized = 0;
-  volatile std::sig_atomic_t continued = 0;
+  // Lock-free atomics, which a handler may use: a flag set by a signal between a look at it
+  // and its reset is not lost, whichever thread the signal interrupts.
+  std::atomic<int> open = 0;
+  std::atomic<int> raw_applied = 0;
+  std::atomic<int> resized = 0;
+  std::atomic<int> continued = 0;
 };
+static_assert(std::atomic<int>::is_always_lock_free);
 SessionState state;
 
 struct sigaction previous_stop;
@@ -61,9 +64,8 @@ void write_fully(int fd, const char* bytes, std::size_t length) {
 }
 
 void leave_raw_mode() {
-  if (!state.raw_applied)
+  if (state.raw_applied.exchange(0) == 0)
     return;
-  state.raw_applied = 0;
   write_fully(state.output_fd, kGiveBack.data(), kGiveBack.size());
   ::tcsetattr(state.input_fd, TCSANOW, &state.saved);
 }
@@ -173,17 +175,11 @@ TerminalSize TerminalSession::size() const {
 }
 
 bool TerminalSession::take_resized() {
-  if (!state.resized)
-    return false;
-  state.resized = 0;
-  return true;
+  return state.resized.exchange(0) != 0;
 }
 
 bool TerminalSession::take_continued() {
-  if (!state.continued)
-    return false;
-  state.continued = 0;
-  return true;
+  return state.continued.exchange(0) != 0;
 }
 
 void restore_terminal_now() noexcept {
