@@ -4,6 +4,9 @@
 //   BM_GnuDiffOfTheExports     diff old.reg new.reg, the yardstick of the goals
 //   BM_SecondBatchRun          build/ombrelix --batch on the installed drive (a child process;
 //                              peak_MB is its high-water mark of resident memory)
+//   BM_SecondBatchRunFreshBaseline
+//                              the same right after the store folder was written, so that
+//                              nothing is taken from the work done ahead
 //   BM_FirstBatchRun           the same on the drive without a store folder (first-run setup)
 //   BM_SecondRunPhases         the second run in this process, split by its command lines:
 //                              each snapshot, each comparison with its records, the export, the
@@ -16,7 +19,8 @@
 //                              default order does)
 //
 // The drive is built once, in a private temporary folder; before each run the store folder is
-// put back as the first run left it, outside the timed part.
+// put back as the first run left it, outside the timed part, its files written seconds before
+// as a real second run finds them (see LargeDrive::restore_store).
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -561,6 +565,12 @@ void BM_Goals(benchmark::State& state) {
     state.counters[name] = *value;
     state.counters[name + "_met"] = *value <= limit ? 1 : 0;
   };
+  // The best figures themselves, in milliseconds, beside the ratios made of them.
+  for (const char* name : {"diff", "second_run", "second_run_fresh_baseline", "first_run",
+                           "registry_scan", "export"}) {
+    if (const std::optional<double> seconds = figure((std::string(name) + "_s").c_str()))
+      state.counters[std::string(name) + "_ms"] = *seconds * 1e3;
+  }
   const std::optional<double> diff = figure("diff_s");
   const auto over_diff = [&](const char* name) -> std::optional<double> {
     const std::optional<double> value = figure(name);
