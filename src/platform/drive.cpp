@@ -38,11 +38,16 @@ std::vector<std::string> components_of(std::string_view dos_path) {
 }
 
 // The on-disk spelling of `name` inside `folder`, when an entry matches it without regard to
-// case. An exact match wins over a case-folded one.
+// case. An exact match wins over a case-folded one, and the upper-case spelling, which the
+// disks of Windows 9x hold, over any other: a folder of a thousand files is then not read for
+// each name written in another case. Among other spellings the folder's first one wins.
 std::optional<std::string> find_entry(const fs::path& folder, const std::string& name) {
   std::error_code error;
   if (fs::exists(folder / name, error))
     return name;
+  if (const std::string upper = ascii_upper(name);
+      upper != name && fs::exists(folder / upper, error))
+    return upper;
   std::optional<std::string> found;
   for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
     const std::string entry = it->path().filename().string();

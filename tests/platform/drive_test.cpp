@@ -76,6 +76,18 @@ TEST_F(DriveResolveTest, AnExactMatchWinsOverAFoldedOne) {
   EXPECT_EQ(drive_.resolve("c:\\windows\\win.ini"), temp_ / "WINDOWS/win.ini");
 }
 
+// Without an exact match, the upper-case spelling wins over the others, whatever the folder's
+// order of them.
+TEST_F(DriveResolveTest, TheUpperCaseSpellingWinsOverOtherFoldedOnes) {
+  for (const char* name : {"Win.Ini", "wIN.iNI", "WIN.INI", "WIn.inI"})
+    temp_.write(std::string("WINDOWS/") + name, name);
+  EXPECT_EQ(drive_.resolve("c:\\windows\\win.INI"), temp_ / "WINDOWS/WIN.INI");
+  fs::remove(temp_ / "WINDOWS/WIN.INI");
+  const fs::path folded = drive_.resolve("c:\\windows\\win.INI");
+  EXPECT_EQ(folded.parent_path(), temp_ / "WINDOWS");
+  EXPECT_TRUE(fs::exists(folded));
+}
+
 TEST_F(DriveResolveTest, LinksLeadingOffTheDriveAreRefused) {
   TempFolder outside;
   outside.write("secret.txt", "x");
