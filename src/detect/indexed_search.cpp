@@ -3,17 +3,10 @@
 #include <limits>
 #include <utility>
 
+#include "detect/line_key.h"
 #include "platform/error.h"
 
 namespace ombrelix::detect {
-namespace {
-
-bool key_matches(std::string_view line, std::string_view key, std::size_t key_width) {
-  return line.substr(0, key_width) == key;
-}
-
-}  // namespace
-
 IndexedSearch::IndexedSearch(platform::Services& services, std::string_view baseline_path,
                              Options options, BaselinePreload* preload)
     : services_(services),
@@ -80,7 +73,7 @@ std::optional<std::string_view> IndexedSearch::read_on(std::string_view key,
     services_.read_line(kBaselineNumber, line_read_);
     if (!stepwise_)
       keep(line_read_);
-    if (key_matches(line_read_, key, key_width)) {
+    if (key_of(line_read_, key_width) == key) {
       read_position_ = lines_.size();
       return line_read_;
     }
@@ -124,7 +117,7 @@ std::optional<std::string_view> IndexedSearch::look_up(std::string_view key,
   // Where nothing changed, the line looked for is the very next one.
   if (read_position_ < lines_.size()) {
     const std::string_view next = lines_.line(read_position_);
-    if (key_matches(next, key, key_width)) {
+    if (key_of(next, key_width) == key) {
       ++read_position_;
       return next;
     }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <functional>
 
+#include "detect/line_key.h"
+
 namespace ombrelix::detect {
 namespace {
 
@@ -10,10 +12,6 @@ constexpr int kLineNumberBits = 32;
 constexpr int kHashBits = 32;
 // The directory has fewer than two groups per line, and at most 16 M.
 constexpr int kLargestDirectoryBits = 24;
-
-bool key_matches(std::string_view line, std::string_view key, std::size_t key_width) {
-  return line.substr(0, key_width) == key;
-}
 
 std::uint64_t index_entry(std::uint32_t hash, std::size_t line_number) {
   return std::uint64_t{hash} << kLineNumberBits | line_number;
@@ -39,7 +37,7 @@ LineIndex::LineIndex(const LineStore& lines, std::size_t key_width, KeyHash hash
   std::vector<std::uint64_t> entries;
   entries.reserve(lines.size());
   for (std::size_t number = 0; number < lines.size(); ++number)
-    entries.push_back(index_entry(hash_(lines.line(number).substr(0, key_width)), number));
+    entries.push_back(index_entry(hash_(key_of(lines.line(number), key_width)), number));
   std::vector<std::uint64_t> sorted(entries.size());
   constexpr int kDigitBits = 16;
   constexpr std::size_t kDigits = std::size_t{1} << kDigitBits;
@@ -81,7 +79,7 @@ std::optional<std::size_t> LineIndex::first_from(const LineStore& lines, std::st
   for (auto entry = std::lower_bound(first, last, index_entry(hash, from));
        entry != last && hash_of(*entry) == hash; ++entry) {
     const std::size_t number = line_number_of(*entry);
-    if (key_matches(lines.line(number), key, key_width_))
+    if (key_of(lines.line(number), key_width_) == key)
       return number;
   }
   return std::nullopt;

@@ -1,11 +1,13 @@
 #include "detect/stepwise_search.h"
 
+#include "detect/line_key.h"
+
 namespace ombrelix::detect {
 
 std::optional<std::string_view> StepwiseSearch::find(std::string_view key, std::size_t key_width) {
   while (!services_.at_end(kBaselineNumber)) {
     services_.read_line(kBaselineNumber, baseline_line_);
-    if (std::string_view(baseline_line_).substr(0, key_width) == key)
+    if (key_of(baseline_line_, key_width) == key)
       return baseline_line_;
   }
   return std::nullopt;
