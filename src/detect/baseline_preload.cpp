@@ -1,6 +1,5 @@
 #include "detect/baseline_preload.h"
 
-#include <limits>
 #include <string>
 #include <utility>
 
@@ -38,7 +37,7 @@ void BaselinePreload::read(const std::filesystem::path& host_path, std::stop_tok
   std::string line;
   while (!files.at_end(kReadingNumber)) {
     files.read_line(kReadingNumber, line);
-    if (lines.size() == std::numeric_limits<std::uint32_t>::max() || !lines.add(line))
+    if (!lines.add(line))
       return;
     if (lines.size() % kLinesBetweenStopChecks == 0 && stop.stop_requested())
       return;

@@ -1,6 +1,5 @@
 #include "detect/indexed_search.h"
 
-#include <limits>
 #include <utility>
 
 #include "detect/line_key.h"
@@ -99,7 +98,7 @@ void IndexedSearch::reached_end() {
 }
 
 void IndexedSearch::keep(std::string_view line) {
-  if (lines_.size() < std::numeric_limits<std::uint32_t>::max() && lines_.add(line))
+  if (lines_.add(line))
     return;
   // From here on the file is read as the stepwise search reads it: it stands where that
   // search would stand.

@@ -16,7 +16,8 @@ std::size_t LineStore::held_bytes() const {
 }
 
 bool LineStore::add(std::string_view line) {
-  if (line.size() > std::numeric_limits<std::uint16_t>::max())
+  if (line.size() > std::numeric_limits<std::uint16_t>::max() ||
+      size() == std::numeric_limits<std::uint32_t>::max())
     return false;
   // An empty line has no text, so it never asks for a block.
   const bool needs_block = !line.empty() && line.size() > kBlockSize - used_in_last_block_;

@@ -18,8 +18,9 @@ class LineStore {
   LineStore(std::size_t budget, std::size_t bytes_kept_beside)
       : budget_(budget), bytes_per_line_(kOwnBytesPerLine + bytes_kept_beside) {}
 
-  // False, holding nothing more, when the line would take the store past its budget or is
-  // longer than a line of text can be.
+  // False, holding nothing more, when the line would take the store past its budget, is
+  // longer than a line of text can be, or would have a number past what 32 bits can name
+  // (the index keeps line numbers in 32 bits).
   bool add(std::string_view line);
 
   std::string_view line(std::size_t number) const;
