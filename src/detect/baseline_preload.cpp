@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "detect/baseline_search.h"
 #include "platform/error.h"
 
 namespace ombrelix::detect {
@@ -33,7 +34,7 @@ void BaselinePreload::read(const std::filesystem::path& host_path, std::stop_tok
   const platform::FileState state = files.opened_state(kReadingNumber);
   if (!state.changed_before(started, options_.settle_time))
     return;
-  LineStore lines(options_.budget, options_.bytes_kept_beside);
+  LineStore lines(options_.budget, LineIndex::kBytesPerLine);
   std::string line;
   while (!files.at_end(kReadingNumber)) {
     files.read_line(kReadingNumber, line);
@@ -42,7 +43,7 @@ void BaselinePreload::read(const std::filesystem::path& host_path, std::stop_tok
     if (lines.size() % kLinesBetweenStopChecks == 0 && stop.stop_requested())
       return;
   }
-  LineIndex index(lines, options_.key_width, options_.hash);
+  LineIndex index(lines, kWholeLine, options_.hash);
   read_.emplace(PreloadedBaseline{std::move(lines), std::move(index), state});
 }
 

@@ -15,7 +15,8 @@
 
 namespace ombrelix::detect {
 
-// A baseline read ahead: its lines, split by the same line reader as file 2's, and their index.
+// A baseline read ahead: its lines, split by the same line reader as file 2's, and their index
+// by whole lines, the key of the registry comparison.
 struct PreloadedBaseline {
   LineStore lines;
   LineIndex index;
@@ -33,11 +34,8 @@ class BaselinePreload {
   struct Options {
     LineIndex::KeyHash hash = LineIndex::key_hash;
     std::size_t budget = 0;  // that of the search that takes the lines
-    std::size_t bytes_kept_beside = LineIndex::kBytesPerLine;
-    std::size_t key_width = std::string_view::npos;
-    // How long before the reading the baseline's last change must lie: more than the coarsest
-    // change time of a file system drive C: may be on (FAT's 2 seconds) and a clock tick.
-    std::chrono::system_clock::duration settle_time = std::chrono::seconds(3);
+    // How long before the reading the baseline's last change must lie.
+    std::chrono::system_clock::duration settle_time = platform::kWorkAheadSettleTime;
   };
 
   // Starts reading the file that dos_path names on drive C:; reads nothing when it names none.

@@ -18,8 +18,6 @@ BaselinePreload::Options IndexedSearch::preload_options(const Options& options) 
   BaselinePreload::Options preload;
   preload.hash = options.hash;
   preload.budget = options.budget;
-  preload.bytes_kept_beside = LineIndex::kBytesPerLine;
-  preload.key_width = kWholeLine;
   return preload;
 }
 

@@ -8,6 +8,11 @@
 
 namespace ombrelix::platform {
 
+// How long before work done ahead begins the files it reads must have been left unchanged for
+// the work to count: more than the coarsest change time of a file system drive C: may be on
+// (FAT's 2 seconds) and a clock tick (see FileState::changed_before).
+inline constexpr std::chrono::seconds kWorkAheadSettleTime{3};
+
 // What a stat tells of a file's identity and of the last change to it: the same state twice
 // means the same file, with the same type, owner, permissions and size, not changed between
 // (every write, truncation, permission, owner or ACL change moves the change time).

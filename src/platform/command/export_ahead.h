@@ -23,9 +23,8 @@ namespace ombrelix::platform::command {
 class ExportAhead {
  public:
   // Starts making the export of drive C:'s registry; makes nothing when its files cannot be
-  // named. settle_time: how long before the making each file's last change must lie, more
-  // than the coarsest change time of a file system drive C: may be on (FAT's 2 seconds) and a
-  // clock tick.
+  // named. settle_time: how long before the making each file's last change must lie
+  // (kWorkAheadSettleTime but in tests).
   ExportAhead(const Drive& drive, std::chrono::system_clock::duration settle_time);
   ExportAhead(const ExportAhead&) = delete;
   ExportAhead& operator=(const ExportAhead&) = delete;

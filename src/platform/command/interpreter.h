@@ -7,6 +7,7 @@
 
 #include "platform/command_runner.h"
 #include "platform/drive.h"
+#include "platform/file_state.h"
 
 namespace ombrelix::platform::command {
 
@@ -25,17 +26,14 @@ class ExportAhead;
 class Interpreter : public CommandRunner {
  public:
   // settle_time: how long before the work ahead begins the files it reads must have been left
-  // unchanged for it to count (ExportAhead::kSettleTime; tests that write them just before
-  // pass less).
+  // unchanged for it to count (tests that write them just before pass less).
   explicit Interpreter(const Drive& drive,
-                       std::chrono::system_clock::duration settle_time = kDefaultSettleTime);
+                       std::chrono::system_clock::duration settle_time = kWorkAheadSettleTime);
   ~Interpreter() override;
   void run(std::string_view command_line, const LineSink& screen) override;
   void prepare(std::string_view command_line) override;
 
  private:
-  static constexpr std::chrono::seconds kDefaultSettleTime{3};
-
   const Drive& drive_;
   std::chrono::system_clock::duration settle_time_;
   std::string prepared_line_;

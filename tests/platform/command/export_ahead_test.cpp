@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Written a moment before the making: a change within the same tick of the change
         // time would go unseen, so the making does not count.
         ChangeCase{"JustWritten", [](const std::filesystem::path&) {}, false,
-                   std::chrono::seconds(3)}),
+                   kWorkAheadSettleTime}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A broken hive makes nothing ahead: the command's own export meets the fault and says so.
