@@ -23,9 +23,6 @@ class FileState {
   // The state a stat of the path shows, through links; nullopt when there is none to show.
   static std::optional<FileState> of_path(const std::filesystem::path& path);
 
-  bool is_same_file(const FileState& other) const {
-    return device_ == other.device_ && inode_ == other.inode_;
-  }
   friend bool operator==(const FileState&, const FileState&) = default;
 
   // True when the last change lies at least settle_time before moment. A change made after

@@ -91,9 +91,6 @@ TEST(FileStateTest, EveryFieldTellsStatesApart) {
     }
     EXPECT_NE(FileState(other), FileState(base)) << "field " << field;
   }
-  struct stat moved = base;
-  moved.st_size = 99;
-  EXPECT_TRUE(FileState(moved).is_same_file(FileState(base)));
 }
 
 }  // namespace
