@@ -4,9 +4,6 @@
 //   BM_GnuDiffOfTheExports     diff old.reg new.reg, the yardstick of the goals
 //   BM_SecondBatchRun          build/ombrelix --batch on the installed drive (a child process;
 //                              peak_MB is its high-water mark of resident memory)
-//   BM_SecondBatchRunFreshBaseline
-//                              the same right after the store folder was written, so that
-//                              nothing is taken from the work done ahead
 //   BM_FirstBatchRun           the same on the drive without a store folder (first-run setup)
 //   BM_SecondRunPhases         the second run in this process, split by its command lines:
 //                              each snapshot, each comparison with its records, the export, the
@@ -19,8 +16,7 @@
 //                              default order does)
 //
 // The drive is built once, in a private temporary folder; before each run the store folder is
-// put back as the first run left it, outside the timed part, its files written seconds before
-// as a real second run finds them (see LargeDrive::restore_store).
+// put back as the first run left it, outside the timed part.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -92,20 +88,8 @@ class LargeDrive {
   const fs::path& old_export() const { return old_export_; }
   const fs::path& new_export() const { return new_export_; }
 
-  // Puts the store folder back as the first run left it, its files written some seconds
-  // before, as a second run finds the baseline of a run long ended: only such a baseline is
-  // read ahead during the export (a file changed a moment ago might change again unseen).
-  // The copies are made in batches ahead of time and moved into place, which leaves the
-  // change times of their files as they were.
+  // Puts the store folder back as the first run left it.
   void restore_store() const {
-    remove_store();
-    if (aged_copies_.empty())
-      make_aged_copies();
-    fs::rename(aged_copies_.back(), store());
-    aged_copies_.pop_back();
-  }
-  // The same with files written just now: the baseline is then read by the comparison itself.
-  void restore_fresh_store() const {
     remove_store();
     fs::copy(saved_store_, store(), fs::copy_options::recursive);
   }
@@ -141,7 +125,7 @@ class LargeDrive {
     // The export of the installed drive, as the second run rotates it into the baseline.
     run_batch_here();
     fs::copy_file(store() / "reg.txt", new_export_);
-    restore_fresh_store();
+    restore_store();
   }
 
   void run_batch_here() const {
@@ -155,20 +139,7 @@ class LargeDrive {
     run::run_batch(services, report, messages);
   }
 
-  void make_aged_copies() const {
-    constexpr int kCopies = 12;
-    constexpr auto kAge = std::chrono::milliseconds(3200);  // more than the preload's 3 s
-    for (int copy = 0; copy < kCopies; ++copy) {
-      fs::path aged = folder_ / ("aged_store_" + std::to_string(aged_made_++));
-      fs::copy(saved_store_, aged, fs::copy_options::recursive);
-      aged_copies_.push_back(std::move(aged));
-    }
-    std::this_thread::sleep_for(kAge);
-  }
-
   platform::TempFolder folder_;
-  mutable std::vector<fs::path> aged_copies_;
-  mutable int aged_made_ = 0;
   fs::path root_;
   fs::path saved_store_;
   fs::path old_export_;
@@ -248,7 +219,7 @@ void BM_GnuDiffOfTheExports(benchmark::State& state) {
 }
 BENCHMARK(BM_GnuDiffOfTheExports)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
-enum class StoreBefore { kNone, kAged, kFresh };
+enum class StoreBefore { kNone, kFirstRuns };
 
 void measure_batch_run(benchmark::State& state, StoreBefore store, const std::string& figure) {
   const LargeDrive& drive = LargeDrive::get();
@@ -257,10 +228,8 @@ void measure_batch_run(benchmark::State& state, StoreBefore store, const std::st
   for (auto _ : state) {
     if (store == StoreBefore::kNone) {
       drive.remove_store();
-    } else if (store == StoreBefore::kAged) {
-      drive.restore_store();
     } else {
-      drive.restore_fresh_store();
+      drive.restore_store();
     }
     const ChildRun run = run_child({monitor, "--batch"}, drive.root());
     if (run.status != (store == StoreBefore::kNone ? 0 : 1))
@@ -271,23 +240,13 @@ void measure_batch_run(benchmark::State& state, StoreBefore store, const std::st
   }
   state.counters["peak_MB"] = peak;
   keep_best(figure + "_peak_MB", peak);
-  drive.restore_fresh_store();
+  drive.restore_store();
 }
 
 void BM_SecondBatchRun(benchmark::State& state) {
-  measure_batch_run(state, StoreBefore::kAged, "second_run");
+  measure_batch_run(state, StoreBefore::kFirstRuns, "second_run");
 }
 BENCHMARK(BM_SecondBatchRun)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-
-// A second run right after the store was written (a script's second run within 3 seconds of
-// the first): the registry baseline is not read ahead.
-void BM_SecondBatchRunFreshBaseline(benchmark::State& state) {
-  measure_batch_run(state, StoreBefore::kFresh, "second_run_fresh_baseline");
-}
-BENCHMARK(BM_SecondBatchRunFreshBaseline)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
 
 void BM_FirstBatchRun(benchmark::State& state) {
   measure_batch_run(state, StoreBefore::kNone, "first_run");
@@ -299,7 +258,6 @@ class TimingRunner : public platform::CommandRunner {
  public:
   explicit TimingRunner(platform::CommandRunner& inner) : inner_(inner) {}
 
-  void prepare(std::string_view command_line) override { inner_.prepare(command_line); }
   void run(std::string_view command_line, const platform::LineSink& screen) override {
     close_gap();
     const auto start = Clock::now();
@@ -387,7 +345,7 @@ void BM_SecondRunPhases(benchmark::State& state) {
     state.counters[phase + "_ms"] = seconds * 1e3;
     keep_best(phase + "_s", seconds);
   }
-  drive.restore_fresh_store();
+  drive.restore_store();
 }
 BENCHMARK(BM_SecondRunPhases)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -413,7 +371,7 @@ void BM_RegistryRecords(benchmark::State& state) {
     services.close_all();
   }
   state.counters["records"] = kRecords;
-  drive.restore_fresh_store();
+  drive.restore_store();
 }
 BENCHMARK(BM_RegistryRecords)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -544,7 +502,7 @@ void BM_InteractiveRun(benchmark::State& state) {
   state.counters["to_first_page_ms"] = to_first_page * 1e3;
   state.counters["terminal_MB_before_first_page"] = bytes_before_page / 1e6;
   state.counters["terminal_MB_whole_run"] = bytes_whole / 1e6;
-  drive.restore_fresh_store();
+  drive.restore_store();
 }
 BENCHMARK(BM_InteractiveRun)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -566,8 +524,7 @@ void BM_Goals(benchmark::State& state) {
     state.counters[name + "_met"] = *value <= limit ? 1 : 0;
   };
   // The best figures themselves, in milliseconds, beside the ratios made of them.
-  for (const char* name : {"diff", "second_run", "second_run_fresh_baseline", "first_run",
-                           "registry_scan", "export"}) {
+  for (const char* name : {"diff", "second_run", "first_run", "registry_scan", "export"}) {
     if (const std::optional<double> seconds = figure((std::string(name) + "_s").c_str()))
       state.counters[std::string(name) + "_ms"] = *seconds * 1e3;
   }

@@ -11,7 +11,3 @@ set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
 file(GLOB_RECURSE OMBRELIX_SOURCES CONFIGURE_DEPENDS ${OMBRELIX_ROOT}/src/*.cpp)
 list(FILTER OMBRELIX_SOURCES EXCLUDE REGEX "_main\\.cpp$")
-
-# The core reads a baseline ahead on a thread of its own.
-set(THREADS_PREFER_PTHREAD_FLAG ON)
-find_package(Threads REQUIRED)

@@ -33,16 +33,8 @@ class BaselineSearch {
   virtual void start_over() = 0;
 };
 
-class BaselinePreload;
-
-// The search the scans use; given a preload of the baseline, it takes the lines read ahead
-// where they are file 2's.
+// The search the scans use.
 std::unique_ptr<BaselineSearch> make_baseline_search(platform::Services& services,
-                                                     std::string_view baseline_path,
-                                                     BaselinePreload* preload = nullptr);
-
-// A preload of the baseline at dos_path, as the search of make_baseline_search takes it.
-std::unique_ptr<BaselinePreload> preload_baseline(platform::Services& services,
-                                                  std::string_view dos_path);
+                                                     std::string_view baseline_path);
 
 }  // namespace ombrelix::detect

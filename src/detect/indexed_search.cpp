@@ -6,40 +6,15 @@
 #include "platform/error.h"
 
 namespace ombrelix::detect {
+
 IndexedSearch::IndexedSearch(platform::Services& services, std::string_view baseline_path,
-                             Options options, BaselinePreload* preload)
+                             Options options)
     : services_(services),
       baseline_path_(baseline_path),
       options_(options),
-      lines_(options.budget, LineIndex::kBytesPerLine),
-      preload_(preload) {}
-
-BaselinePreload::Options IndexedSearch::preload_options(const Options& options) {
-  BaselinePreload::Options preload;
-  preload.hash = options.hash;
-  preload.budget = options.budget;
-  return preload;
-}
-
-// Only before anything of file 2 was read: the lines then stand for the whole file.
-void IndexedSearch::take_preload() {
-  BaselinePreload* preload = std::exchange(preload_, nullptr);
-  std::optional<PreloadedBaseline> taken = preload->take(services_.files(), kBaselineNumber);
-  if (!taken)
-    return;
-  lines_ = std::move(taken->lines);
-  // Copied, not moved: the copy, a millisecond's work, puts the index in memory this thread
-  // wrote, which sits nearer its processor than what the reading's thread wrote. Look-ups
-  // there, a few cache misses each, cost a third as much (measured on the large drive).
-  index_.emplace(taken->index);
-  read_whole_ = true;
-  read_position_ = 0;
-  took_preload_ = true;
-}
+      lines_(options.budget, LineIndex::kBytesPerLine) {}
 
 std::optional<std::string_view> IndexedSearch::find(std::string_view key, std::size_t key_width) {
-  if (preload_)
-    take_preload();
   if (stepwise_)
     return stepwise_->find(key, key_width);
   if (!read_whole_)
@@ -51,8 +26,6 @@ void IndexedSearch::start_over() {
   // The comparisons start over only after a miss, which has read the whole baseline; any
   // other caller gets the rest read here, before the baseline is closed. Reading on may run
   // over the budget and hand the search to the step-by-step one.
-  if (preload_)
-    take_preload();
   if (!stepwise_ && !read_whole_)
     read_to_end();
   if (stepwise_) {

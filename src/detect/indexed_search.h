@@ -7,7 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include "detect/baseline_preload.h"
 #include "detect/baseline_search.h"
 #include "detect/line_index.h"
 #include "detect/line_store.h"
@@ -26,11 +25,6 @@ namespace ombrelix::detect {
 //
 // A baseline too large for the memory budget is searched step by step from where its reading
 // stopped, which is where the stepwise search would stand.
-//
-// Given a preload of the baseline, the first call takes its lines where they are file 2's
-// (BaselinePreload::take): the search then stands as after a first reading, at the first line,
-// without reading file 2 at all; the answers are the same, since the stepwise search would
-// read those very lines.
 class IndexedSearch : public BaselineSearch {
  public:
   using KeyHash = LineIndex::KeyHash;
@@ -48,22 +42,15 @@ class IndexedSearch : public BaselineSearch {
 
   IndexedSearch(platform::Services& services, std::string_view baseline_path)
       : IndexedSearch(services, baseline_path, Options{}) {}
-  IndexedSearch(platform::Services& services, std::string_view baseline_path, Options options,
-                BaselinePreload* preload = nullptr);
-
-  // How a preload must read the baseline for this search to take its lines.
-  static BaselinePreload::Options preload_options(const Options& options);
+  IndexedSearch(platform::Services& services, std::string_view baseline_path, Options options);
 
   std::optional<std::string_view> find(std::string_view key, std::size_t key_width) override;
   void start_over() override;
 
   // True once the baseline turned out too large to keep and is searched step by step.
   bool searches_stepwise() const { return stepwise_.has_value(); }
-  // True once the lines of a preload were taken.
-  bool took_preload() const { return took_preload_; }
 
  private:
-  void take_preload();
   std::optional<std::string_view> read_on(std::string_view key, std::size_t key_width);
   void read_to_end();
   void reached_end();
@@ -77,8 +64,6 @@ class IndexedSearch : public BaselineSearch {
   bool read_whole_ = false;        // every line of the baseline is kept
   std::size_t read_position_ = 0;  // the number of the next line a search looks at
   std::optional<LineIndex> index_;
-  BaselinePreload* preload_;  // until the first call
-  bool took_preload_ = false;
   std::optional<StepwiseSearch> stepwise_;
   std::string line_read_;  // the line read last; read_on returns it when it matches
 };

@@ -14,10 +14,6 @@ class CommandRunner {
  public:
   virtual ~CommandRunner() = default;
   virtual void run(std::string_view command_line, const LineSink& screen) = 0;
-  // A command line the run will run later, when it gets there: the runner may do part of its
-  // work ahead, meanwhile, as long as running the line then gives exactly what it would have
-  // given without. Runners that have nothing to do ahead ignore it.
-  virtual void prepare(std::string_view /*command_line*/) {}
 };
 
 }  // namespace ombrelix::platform

@@ -58,8 +58,6 @@ class Services {
   // Runs a command line through the interpreter; its unredirected output goes to the
   // screen from the cursor on. Raises 5 for a line longer than 124 characters.
   void run_command(std::string_view command_line);
-  // Tells the command runner that this line will run later: it may do part of the work ahead.
-  void prepare_command(std::string_view command_line) { runner_.prepare(command_line); }
 
   // Text files, by DOS path ("c:\windows\ombrelix\win.1st") and file number.
   void open_input(std::string_view dos_path, int number);

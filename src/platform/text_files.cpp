@@ -15,6 +15,7 @@
 #include "platform/ascii.h"
 #include "platform/errno_map.h"
 #include "platform/error.h"
+#include "platform/file_state.h"
 #include "platform/unique_fd.h"
 #include "platform/write_all.h"
 
@@ -441,23 +442,16 @@ bool TextFiles::rewind_if_unchanged(const std::filesystem::path& host_path, int 
   if (!is_open(number))
     return false;
   OpenFile& file = *files_[number];
-  if (file.mode() != FileMode::input || file.path() != host_path || !unchanged_since_open(number))
+  if (file.mode() != FileMode::input || file.path() != host_path)
+    return false;
+  // The path still names the very file the open found, a regular file in the same state:
+  // nothing changed it since the open.
+  struct stat now {};
+  if (::stat(file.path().c_str(), &now) != 0 || !is_regular(now) ||
+      FileState(now) != file.opened_state())
     return false;
   file.rewind();
   return true;
-}
-
-FileState TextFiles::opened_state(int number) const {
-  return is_open(number) ? files_[number]->opened_state() : FileState();
-}
-
-bool TextFiles::unchanged_since_open(int number) const {
-  if (!is_open(number))
-    return false;
-  const OpenFile& file = *files_[number];
-  struct stat now {};
-  return ::stat(file.path().c_str(), &now) == 0 && is_regular(now) &&
-         FileState(now) == file.opened_state();
 }
 
 bool TextFiles::take_up_kept(const std::filesystem::path& host_path, int number) {

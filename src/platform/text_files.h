@@ -8,8 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/file_state.h"
-
 namespace ombrelix::platform {
 
 inline constexpr int kFirstFileNumber = 1;
@@ -50,11 +48,6 @@ class TextFiles {
   // every other case (the file vanished, was replaced or changed, or is not open so): the
   // caller then closes and opens, and meets any error the open meets.
   bool rewind_if_unchanged(const std::filesystem::path& host_path, int number);
-  // The file open under number as its open found it; a default state when none is open.
-  FileState opened_state(int number) const;
-  // True when a stat of the path the file under number was opened with shows the very file
-  // the open found, a regular file in the same state: nothing changed it since the open.
-  bool unchanged_since_open(int number) const;
   // Closes every number and every kept handle.
   void close_all();
   // The same with each open number closed through close_one, which may add to what a failure

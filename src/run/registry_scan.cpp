@@ -64,8 +64,7 @@ void run_registry_scan(RunState& state) {
   console::scan_panel(services);
   state.progress.reset();
 
-  compare_snapshot(state, store::kRegistryCurrent, store::kRegistryBaseline, compare_exports,
-                   state.registry_baseline.get());
+  compare_snapshot(state, store::kRegistryCurrent, store::kRegistryBaseline, compare_exports);
   console::result_panel(services);
   logs::write_end_of_report(services, logs::kRegistryLogs);
   console::no_change_check(services, logs::kRegistryLogs.run_log);

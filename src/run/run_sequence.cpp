@@ -2,7 +2,6 @@
 
 #include "console/panels.h"
 #include "console/title_screen.h"
-#include "detect/baseline_search.h"
 #include "platform/error.h"
 #include "run/error_trap.h"
 #include "run/file_scan.h"
@@ -25,17 +24,8 @@ void first_run_probe(platform::Services& services) {
   services.close(kProbeNumber);
 }
 
-// The registry scan's export and baseline take longest to make and to read: both are made
-// ahead, on threads of their own, while the file scans run. Neither changes what the scan
-// finds; each is used only where it is what the scan would make or read itself.
-void start_registry_work_ahead(RunState& state) {
-  state.services.prepare_command(store::kRegistryExport);
-  state.registry_baseline = detect::preload_baseline(state.services, store::kRegistryBaseline);
-}
-
 void scans_and_final_phase(RunState& state, RunFrontEnd& front_end) {
   first_run_probe(state.services);
-  start_registry_work_ahead(state);
   for (const FileScan& scan : file_scans())
     run_file_scan(state, scan);
   run_registry_scan(state);

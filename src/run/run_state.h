@@ -1,9 +1,6 @@
 #pragma once
 
-#include <memory>
-
 #include "console/progress_bar.h"
-#include "detect/baseline_preload.h"
 #include "detect/directory_counts.h"
 #include "platform/services.h"
 
@@ -18,8 +15,6 @@ struct RunState {
   console::ProgressBar progress;
   detect::DirectoryCounts windows;
   detect::DirectoryCounts system;
-  // The registry baseline, read ahead while the file scans run; none before they start.
-  std::unique_ptr<detect::BaselinePreload> registry_baseline;
 };
 
 }  // namespace ombrelix::run

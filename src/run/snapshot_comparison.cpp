@@ -5,11 +5,11 @@
 namespace ombrelix::run {
 
 void compare_snapshot(RunState& state, std::string_view current_copy, std::string_view baseline,
-                      Comparison compare, detect::BaselinePreload* preload) {
+                      Comparison compare) {
   platform::Services& services = state.services;
   services.open_input(current_copy, detect::kCurrentCopyNumber);
   services.open_input(baseline, detect::kBaselineNumber);
-  const auto search = detect::make_baseline_search(services, baseline, preload);
+  const auto search = detect::make_baseline_search(services, baseline);
   {
     const platform::FilesKeptOpen logs_between_records(services);
     compare(state, *search);

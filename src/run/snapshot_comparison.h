@@ -12,8 +12,8 @@ using Comparison = void (*)(RunState& state, detect::BaselineSearch& baseline);
 
 // Opens the current copy as file 1 and the baseline as file 2, runs `compare` with the logs
 // kept open between records, and closes both files; leaves colour 0 on 0 and the progress bar
-// wiped. A preload of the baseline, when given, spares the search its reading of file 2.
+// wiped.
 void compare_snapshot(RunState& state, std::string_view current_copy, std::string_view baseline,
-                      Comparison compare, detect::BaselinePreload* preload = nullptr);
+                      Comparison compare);
 
 }  // namespace ombrelix::run

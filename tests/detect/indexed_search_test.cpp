@@ -1,6 +1,8 @@
 #include "detect/indexed_search.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <memory>
@@ -31,14 +33,11 @@ using platform::error_of;
 constexpr std::string_view kStore = "c:\\windows\\ombrelix\\";
 
 // How the indexed search is set up: as the scans use it, with hashes that make distinct keys
-// collide (all of them, or those with the same first character), with a budget so small that
-// the search gives up its index part-way through the first reading, and given a preload of
-// the baseline (read before file 2 is opened, as the registry scan reads it during the export;
-// taken at once, since nothing changes the file here; past the budget it has nothing to give).
+// collide (all of them, or those with the same first character), and with a budget so small
+// that the search gives up its index part-way through the first reading.
 struct SearchVariant {
   const char* name;
   IndexedSearch::Options options;
-  bool preloaded = false;
 };
 
 std::uint32_t same_hash_for_all(std::string_view) {
@@ -46,13 +45,6 @@ std::uint32_t same_hash_for_all(std::string_view) {
 }
 std::uint32_t first_character_hash(std::string_view key) {
   return key.empty() ? 0 : static_cast<unsigned char>(key.front());
-}
-
-// The file a test has just written counts as settled: nothing else writes it meanwhile.
-BaselinePreload::Options preload_options(const IndexedSearch::Options& options) {
-  BaselinePreload::Options preload = IndexedSearch::preload_options(options);
-  preload.settle_time = {};
-  return preload;
 }
 
 void PrintTo(const SearchVariant& variant, std::ostream* out) {
@@ -67,9 +59,6 @@ const std::vector<SearchVariant>& search_variants() {
       {"AllKeysCollide", {same_hash_for_all, IndexedSearch::kDefaultBudget}},
       {"FirstCharacterHash", {first_character_hash, IndexedSearch::kDefaultBudget}},
       {"BudgetRunsOut", {IndexedSearch::key_hash, kOneTextBlock + 200}},
-      {"Preloaded", {}, true},
-      {"PreloadedAllKeysCollide", {same_hash_for_all, IndexedSearch::kDefaultBudget}, true},
-      {"PreloadedBudgetRunsOut", {IndexedSearch::key_hash, kOneTextBlock + 200}, true},
   };
   return variants;
 }
@@ -107,6 +96,15 @@ const std::vector<ComparisonCase>& comparison_cases() {
        [](run::RunState& state, BaselineSearch& baseline) {
          compare_settings_file(state.services, state.progress, kWinIniScan, baseline);
        }},
+      {"SystemIni", "sys_ini.tmp", "sys_ini.dir", "s_inilog.txt", "s_inilog.tmp",
+       [](run::RunState& state, BaselineSearch& baseline) {
+         compare_settings_file(state.services, state.progress, kSystemIniScan, baseline);
+       }},
+      {"WindowsDirectory", "wincomp.dir", "win.dir", "win_log.txt", "win_log.tmp",
+       [](run::RunState& state, BaselineSearch& baseline) {
+         compare_directory_listing(state.services, state.progress, kWindowsDirectoryScan,
+                                   state.windows, baseline);
+       }},
       {"SystemDirectory", "winc_sys.dir", "winsys.dir", "wsys_log.txt", "wsys_log.tmp",
        [](run::RunState& state, BaselineSearch& baseline) {
          compare_directory_listing(state.services, state.progress, kSystemDirectoryScan,
@@ -126,13 +124,46 @@ struct Outcome {
   std::string history;
   std::string run_log;
   std::string screen;
-  float new_or_changed = 0;
-  float size_variations = 0;
+  detect::DirectoryCounts windows;
+  detect::DirectoryCounts system;
   bool searched_stepwise = false;
-  bool took_preload = false;
 };
 
 enum class Search { kStepwise, kIndexed };
+
+// What happens to the baseline between the first miss and the reopening that follows it.
+enum class Meanwhile {
+  kNothing,
+  kVanishes,  // removed: the reopening fails
+};
+
+void change_baseline(const std::filesystem::path& baseline, Meanwhile meanwhile) {
+  if (meanwhile == Meanwhile::kNothing)
+    return;
+  std::filesystem::remove(baseline);
+}
+
+// Hands every call on to the search, and changes the baseline on the way to the first start
+// over, which follows the first miss.
+class ChangeAtFirstStartOver : public BaselineSearch {
+ public:
+  ChangeAtFirstStartOver(BaselineSearch& search, std::filesystem::path baseline,
+                         Meanwhile meanwhile)
+      : search_(search), baseline_(std::move(baseline)), meanwhile_(meanwhile) {}
+
+  std::optional<std::string_view> find(std::string_view key, std::size_t key_width) override {
+    return search_.find(key, key_width);
+  }
+  void start_over() override {
+    change_baseline(baseline_, std::exchange(meanwhile_, Meanwhile::kNothing));
+    search_.start_over();
+  }
+
+ private:
+  BaselineSearch& search_;
+  std::filesystem::path baseline_;
+  Meanwhile meanwhile_;
+};
 
 // What a history log holds from earlier runs: a Ctrl-Z where the next record begins.
 constexpr std::string_view kEarlierHistory = "end of report\r\n\x1a";
@@ -140,42 +171,34 @@ constexpr std::string_view kEarlierHistory = "end of report\r\n\x1a";
 // Runs one comparison on a drive of its own, as the run sequence does: both files opened,
 // the comparison, both files closed. The indexed search runs as the scans run it, with the
 // logs kept open between records; the stepwise search with a log opened for each record, as
-// the records were always written. With baseline_vanishes the baseline is removed right
-// after it was opened, so its first reopening fails.
+// the records were always written. With meanwhile, the baseline changes on the way to the
+// first start over.
 Outcome compare_on_fresh_drive(const ComparisonCase& comparison, const SearchInputs& inputs,
                                Search kind, const SearchVariant& variant = {},
-                               bool baseline_vanishes = false) {
+                               Meanwhile meanwhile = Meanwhile::kNothing) {
   testing::StoreFixture side;
   testing::write_bytes(side.drive.store(comparison.current_copy), inputs.current);
   testing::write_bytes(side.drive.store(comparison.baseline), inputs.baseline);
   testing::write_bytes(side.drive.store(comparison.history), kEarlierHistory);
   const std::string baseline_path = std::string(kStore) + std::string(comparison.baseline);
   Outcome outcome;
-  std::optional<BaselinePreload> preload;
   outcome.error = error_of([&] {
-    if (variant.preloaded)
-      preload.emplace(side.services, baseline_path, preload_options(variant.options));
     side.services.open_input(std::string(kStore) + std::string(comparison.current_copy),
                              kCurrentCopyNumber);
     side.services.open_input(baseline_path, kBaselineNumber);
-    if (baseline_vanishes)
-      std::filesystem::remove(side.drive.store(comparison.baseline));
     std::unique_ptr<BaselineSearch> search;
     std::optional<platform::FilesKeptOpen> logs_between_records;
     if (kind == Search::kStepwise) {
       search = std::make_unique<StepwiseSearch>(side.services, baseline_path);
     } else {
-      search = std::make_unique<IndexedSearch>(side.services, baseline_path, variant.options,
-                                               preload ? &*preload : nullptr);
+      search = std::make_unique<IndexedSearch>(side.services, baseline_path, variant.options);
       logs_between_records.emplace(side.services);
     }
-    comparison.compare(side.state, *search);
+    ChangeAtFirstStartOver changing(*search, side.drive.store(comparison.baseline), meanwhile);
+    comparison.compare(side.state, changing);
     logs_between_records.reset();
-    if (kind == Search::kIndexed) {
-      const auto& indexed = static_cast<IndexedSearch&>(*search);
-      outcome.searched_stepwise = indexed.searches_stepwise();
-      outcome.took_preload = indexed.took_preload();
-    }
+    if (kind == Search::kIndexed)
+      outcome.searched_stepwise = static_cast<IndexedSearch&>(*search).searches_stepwise();
     side.services.close(kCurrentCopyNumber);
     side.services.close(kBaselineNumber);
   });
@@ -184,8 +207,8 @@ Outcome compare_on_fresh_drive(const ComparisonCase& comparison, const SearchInp
   if (side.drive.store_has(comparison.run_log))
     outcome.run_log = testing::read_bytes(side.drive.store(comparison.run_log));
   outcome.screen = screen_cells(side.screen());
-  outcome.new_or_changed = side.state.system.new_or_changed;
-  outcome.size_variations = side.state.system.size_variations;
+  outcome.windows = side.state.windows;
+  outcome.system = side.state.system;
   return outcome;
 }
 
@@ -194,8 +217,11 @@ void expect_same_outcome(const Outcome& indexed, const Outcome& stepwise) {
   EXPECT_EQ(indexed.run_log, stepwise.run_log);
   EXPECT_EQ(indexed.history, stepwise.history);
   EXPECT_TRUE(indexed.screen == stepwise.screen) << "the screens differ";
-  EXPECT_EQ(indexed.new_or_changed, stepwise.new_or_changed);
-  EXPECT_EQ(indexed.size_variations, stepwise.size_variations);
+  for (const auto& [of_indexed, of_stepwise] :
+       {std::pair{indexed.windows, stepwise.windows}, std::pair{indexed.system, stepwise.system}}) {
+    EXPECT_EQ(of_indexed.new_or_changed, of_stepwise.new_or_changed);
+    EXPECT_EQ(of_indexed.size_variations, of_stepwise.size_variations);
+  }
 }
 
 using DifferentialParam = std::tuple<ComparisonCase, InputCase, SearchVariant>;
@@ -205,7 +231,6 @@ class IndexedComparisonTest : public ::testing::TestWithParam<DifferentialParam>
 TEST_P(IndexedComparisonTest, FindsWhatTheStepwiseSearchFindsInTheSameOrder) {
   const auto& [comparison, input_case, variant] = GetParam();
   std::mt19937 random(20260324);
-  bool preload_taken = false;
   for (int round = 0; round < input_case.rounds; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     const SearchInputs inputs = input_case.generate(random);
@@ -215,16 +240,8 @@ TEST_P(IndexedComparisonTest, FindsWhatTheStepwiseSearchFindsInTheSameOrder) {
     if (variant.options.budget == IndexedSearch::kDefaultBudget) {
       EXPECT_FALSE(indexed.searched_stepwise);
     }
-    if (!variant.preloaded) {
-      EXPECT_FALSE(indexed.took_preload);
-    }
-    preload_taken = preload_taken || indexed.took_preload;
     if (HasFailure())
       return;
-  }
-  // A preload within the budget is taken at the first search (some rounds ask none).
-  if (variant.preloaded && variant.options.budget == IndexedSearch::kDefaultBudget) {
-    EXPECT_TRUE(preload_taken);
   }
 }
 
@@ -237,46 +254,35 @@ INSTANTIATE_TEST_SUITE_P(Generated, IndexedComparisonTest,
                                   std::get<1>(info.param).name + "_" + std::get<2>(info.param).name;
                          });
 
-class VanishedBaselineTest
-    : public ::testing::TestWithParam<std::tuple<ComparisonCase, SearchVariant>> {};
+class VanishedBaselineTest : public ::testing::TestWithParam<ComparisonCase> {};
 
 // The first miss reopens the baseline, which is gone: error 53 there, after the same records.
-// A preload read before the baseline went is not taken: the search reads file 2 itself.
 TEST_P(VanishedBaselineTest, FailsAtTheSameReopeningAfterTheSameRecords) {
-  const auto& [comparison, variant] = GetParam();
+  const ComparisonCase& comparison = GetParam();
   const SearchInputs inputs{testing::crlf_text({"\"a\"=\"1\"", "\"b\"=\"2\""}),
                             testing::crlf_text({"\"a\"=\"1\"", "\"new\"=\"3\"", "\"b\"=\"2\""})};
-  const Outcome stepwise = compare_on_fresh_drive(comparison, inputs, Search::kStepwise, {}, true);
+  const Outcome stepwise =
+      compare_on_fresh_drive(comparison, inputs, Search::kStepwise, {}, Meanwhile::kVanishes);
   const Outcome indexed =
-      compare_on_fresh_drive(comparison, inputs, Search::kIndexed, variant, true);
+      compare_on_fresh_drive(comparison, inputs, Search::kIndexed, {}, Meanwhile::kVanishes);
   EXPECT_EQ(stepwise.error, platform::kFileNotFound);
   EXPECT_NE(stepwise.run_log, "");
   expect_same_outcome(indexed, stepwise);
-  EXPECT_FALSE(indexed.took_preload);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Comparisons, VanishedBaselineTest,
-    ::testing::Combine(::testing::ValuesIn(comparison_cases()),
-                       ::testing::Values(SearchVariant{"KeyHash", {}},
-                                         SearchVariant{"Preloaded", {}, true})),
-    [](const auto& info) {
-      return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
-    });
+INSTANTIATE_TEST_SUITE_P(Comparisons, VanishedBaselineTest, ::testing::ValuesIn(comparison_cases()),
+                         testing::NameOfCase());
 
 // Two searches over the same baseline on two drives, each with its file 2 open.
 class SearchPair {
  public:
-  SearchPair(const std::string& baseline, const IndexedSearch::Options& options,
-             bool preloaded = false) {
+  SearchPair(const std::string& baseline, const IndexedSearch::Options& options) {
     for (testing::StoreFixture* side : {&stepwise_side_, &indexed_side_}) {
       testing::write_bytes(side->drive.store("win_ini.dir"), baseline);
       side->services.open_input(kPath, kBaselineNumber);
     }
-    if (preloaded)
-      preload.emplace(indexed_side_.services, kPath, preload_options(options));
     stepwise.emplace(stepwise_side_.services, kPath);
-    indexed.emplace(indexed_side_.services, kPath, options, preload ? &*preload : nullptr);
+    indexed.emplace(indexed_side_.services, kPath, options);
   }
 
   // The baseline's lines as the reader splits them.
@@ -295,7 +301,6 @@ class SearchPair {
   }
 
   static constexpr std::string_view kPath = "c:\\windows\\ombrelix\\win_ini.dir";
-  std::optional<BaselinePreload> preload;
   std::optional<StepwiseSearch> stepwise;
   std::optional<IndexedSearch> indexed;
 
@@ -314,7 +319,7 @@ TEST_P(IndexedSearchCallsTest, EveryCallAnswersAsTheStepwiseSearch) {
   std::mt19937 random(19990315);
   for (int round = 0; round < input_case.rounds; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
-    SearchPair pair(input_case.generate(random).baseline, variant.options, variant.preloaded);
+    SearchPair pair(input_case.generate(random).baseline, variant.options);
     InputLines keys = pair.baseline_lines();
     for (std::size_t extra = keys.size(); extra > 0; --extra)
       keys.push_back(below(random, 2) ? random_line(random) : keys[below(random, keys.size())]);

@@ -37,12 +37,6 @@ class RecordingRunner : public platform::CommandRunner {
       stand_in_for(command_line);
   }
 
-  // A line the program will run later goes on to the real interpreter, which may work ahead.
-  void prepare(std::string_view command_line) override {
-    if (next_ != nullptr)
-      next_->prepare(command_line);
-  }
-
   std::vector<std::string> lines;
   // What every command prints on the screen.
   std::vector<std::string> output;

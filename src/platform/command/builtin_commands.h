@@ -19,7 +19,4 @@ void run_rename(const CommandContext& context, const Arguments& arguments);
 void run_ver(const CommandContext& context, const Arguments& arguments);
 void run_start(const CommandContext& context, const Arguments& arguments);
 
-// True when the arguments of start name the registry editor's export, as run_start runs it.
-bool starts_registry_export(const Arguments& arguments);
-
 }  // namespace ombrelix::platform::command

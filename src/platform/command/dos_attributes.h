@@ -21,9 +21,9 @@ std::optional<std::uint32_t> parse_dos_attribute_text(std::string_view value);
 // "user.DOSATTRIB". nullopt when the host keeps none.
 std::optional<std::uint32_t> dos_attributes(const std::filesystem::path& path, bool on_fat);
 
-// The same for the entry `name` of `folder`, held open as `folder_fd`: asked by the name
-// alone, in the folder that was listed, without walking the whole path again. Where the host
-// cannot answer that way, the entry is asked by its whole path, as above.
+// The same for the entry `name` of `folder`, held open as `folder_fd`. On FAT the entry is
+// asked in the open folder by its name alone; an extended attribute is asked by the whole
+// path (fgetxattr would need the file itself opened, which a device or a FIFO must not be).
 std::optional<std::uint32_t> dos_attributes_in_folder(int folder_fd,
                                                       const std::filesystem::path& folder,
                                                       const std::string& name, bool on_fat);

@@ -6,12 +6,12 @@
 #include <unistd.h>
 
 #include <ctime>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/command/dos_attributes.h"
 #include "platform/command/fat_volume.h"
-#include "platform/command/shared_stretches.h"
 #include "platform/command/short_names.h"
 #include "platform/cp437.h"
 #include "platform/unique_fd.h"
@@ -81,9 +81,8 @@ bool status_of(const fs::path& path, struct stat& status) {
 }
 
 // The folder being listed, held open so that each of its entries is looked up by its name
-// alone instead of by the whole path again: half the cost of a stat, or of a look for its
-// attributes, in a folder of thousands. A folder that cannot be opened has its entries
-// looked up by their whole paths.
+// alone instead of by the whole path again: half the cost of a stat in a folder of
+// thousands. A folder that cannot be opened has its entries looked up by their whole paths.
 class OpenFolder {
  public:
   explicit OpenFolder(const fs::path& folder)
@@ -165,25 +164,14 @@ void add_dot_entries(const fs::path& folder, bool on_fat, std::vector<ListingEnt
   listed.push_back(listing_entry("..", "..", entry_status(status)));
 }
 
-// What the host says of one entry: whether dir shows it, and its status.
-struct Probe {
-  bool shown = false;
-  EntryStatus status;
-};
-
-// Entries are looked at side by side in stretches of this many, with this many threads
-// beside the listing's own at most: a status and an attribute for each file are two waits
-// on the host, and a folder of thousands of files has thousands of them.
-constexpr std::size_t kProbeStretch = 256;
-constexpr std::size_t kMostProbeHelpers = 3;
-
-void probe_entry(const OpenFolder& open_folder, const std::string& name, bool on_fat,
-                 Probe& probe) {
+// The status of an entry dir shows; nullopt for one it leaves out, hidden or gone.
+std::optional<EntryStatus> shown_entry_status(const OpenFolder& open_folder,
+                                              const std::string& name, bool on_fat) {
   struct stat status {};
-  probe.shown = open_folder.status_of_entry(name, status) &&
-                !hidden_from_dir(open_folder.attributes_of_entry(name, on_fat));
-  if (probe.shown)
-    probe.status = entry_status(status);
+  if (!open_folder.status_of_entry(name, status) ||
+      hidden_from_dir(open_folder.attributes_of_entry(name, on_fat)))
+    return std::nullopt;
+  return entry_status(status);
 }
 
 }  // namespace
@@ -196,22 +184,15 @@ std::vector<ListingEntry> read_listing_entries(const fs::path& folder, bool is_r
   const auto fat_names = on_fat ? read_fat_names(folder) : std::nullopt;
   const std::vector<std::string> host_names =
       fat_names ? host_names_of_fat_folder(*fat_names) : host_names_of_plain_folder(folder);
-  const OpenFolder open_folder(folder);
-  std::vector<Probe> probes(host_names.size());
-  SharedStretches probing(host_names.size(), kProbeStretch, kMostProbeHelpers,
-                          [&](std::size_t begin, std::size_t end) {
-                            for (std::size_t i = begin; i < end; ++i)
-                              probe_entry(open_folder, host_names[i], on_fat, probes[i]);
-                          });
-  // The names are made while the helpers look at the entries.
+  // Short names are given with every entry's name in view, hidden ones included.
   std::vector<ShownNames> shown =
       fat_names ? shown_names_of_fat_folder(*fat_names) : shown_names_of_plain_folder(host_names);
-  probing.finish();
+  const OpenFolder open_folder(folder);
   listed.reserve(listed.size() + host_names.size());
   for (std::size_t i = 0; i < host_names.size(); ++i) {
-    if (probes[i].shown) {
-      listed.push_back(listing_entry(std::move(shown[i].short_name), std::move(shown[i].long_name),
-                                     probes[i].status));
+    if (const auto status = shown_entry_status(open_folder, host_names[i], on_fat)) {
+      listed.push_back(
+          listing_entry(std::move(shown[i].short_name), std::move(shown[i].long_name), *status));
     }
   }
   return listed;

@@ -7,7 +7,6 @@
 #include "platform/command/builtin_commands.h"
 #include "platform/command/command_line.h"
 #include "platform/command/dos_messages.h"
-#include "platform/command/export_ahead.h"
 #include "platform/command/output_redirection.h"
 #include "platform/error.h"
 
@@ -27,8 +26,7 @@ const std::map<std::string, Command>& builtin_commands() {
   return commands;
 }
 
-void run_parsed(const CommandLine& line, const Drive& drive, const LineSink& screen,
-                ExportAhead* export_ahead) {
+void run_parsed(const CommandLine& line, const Drive& drive, const LineSink& screen) {
   const auto command = builtin_commands().find(line.word);
   if (command == builtin_commands().end()) {
     screen(kBadCommand);
@@ -39,34 +37,13 @@ void run_parsed(const CommandLine& line, const Drive& drive, const LineSink& scr
     screen(kFileCreationError);
     return;
   }
-  command->second(CommandContext{drive, output.sink(), screen, export_ahead}, line.arguments);
+  command->second(CommandContext{drive, output.sink(), screen}, line.arguments);
   output.finish(screen);
-}
-
-// What can be made ahead is the export of the registry editor.
-bool exports_registry(const CommandLine& line) {
-  return !line.malformed && line.word == "START" && starts_registry_export(line.arguments);
 }
 
 }  // namespace
 
-Interpreter::Interpreter(const Drive& drive, std::chrono::system_clock::duration settle_time)
-    : drive_(drive), settle_time_(settle_time) {}
-Interpreter::~Interpreter() = default;
-
-void Interpreter::prepare(std::string_view command_line) {
-  if (!exports_registry(parse_command_line(command_line)))
-    return;
-  export_ahead_.reset();
-  export_ahead_ = std::make_unique<ExportAhead>(drive_, settle_time_);
-  prepared_line_ = command_line;
-}
-
 void Interpreter::run(std::string_view command_line, const LineSink& screen) {
-  // What was made ahead serves this line once, and no other line.
-  std::unique_ptr<ExportAhead> export_ahead;
-  if (export_ahead_ && command_line == prepared_line_)
-    export_ahead = std::move(export_ahead_);
   const CommandLine line = parse_command_line(command_line);
   if (line.malformed) {
     screen(kSyntaxError);
@@ -75,7 +52,7 @@ void Interpreter::run(std::string_view command_line, const LineSink& screen) {
   if (line.word.empty())
     return;
   try {
-    run_parsed(line, drive_, screen, export_ahead.get());
+    run_parsed(line, drive_, screen);
   } catch (const std::bad_alloc&) {
     throw;
   } catch (const Error&) {

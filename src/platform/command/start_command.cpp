@@ -11,7 +11,6 @@
 #include "platform/command/builtin_commands.h"
 #include "platform/command/command_line.h"
 #include "platform/command/dos_messages.h"
-#include "platform/command/export_ahead.h"
 #include "platform/command/registry_source.h"
 #include "platform/command/replacement_file.h"
 #include "platform/registry/registry_export.h"
@@ -40,15 +39,7 @@ void export_registry_to(const CommandContext& context, const std::string& dos_pa
   const fs::path target = context.drive.resolve(dos_path);
   try {
     ReplacementFile file(target);
-    std::optional<std::vector<std::string>> made;
-    if (context.export_ahead)
-      made = context.export_ahead->take(context.drive);
-    if (made) {
-      for (const std::string& piece : *made)
-        file.write(piece);
-    } else {
-      RegistrySource(context.drive).export_to([&file](std::string_view text) { file.write(text); });
-    }
+    RegistrySource(context.drive).export_to([&file](std::string_view text) { file.write(text); });
     file.commit();
     return;
   } catch (const registry::HiveError& error) {
@@ -67,13 +58,14 @@ std::size_t program_position(const Arguments& arguments) {
   return !arguments.empty() && ascii_upper(arguments.front()) == "/W" ? 1 : 0;
 }
 
-}  // namespace
-
+// True when the arguments of start name the registry editor's export.
 bool starts_registry_export(const Arguments& arguments) {
   const std::size_t program = program_position(arguments);
   return arguments.size() == program + 3 && names_registry_editor(arguments[program]) &&
          is_export_switch(arguments[program + 1]);
 }
+
+}  // namespace
 
 // start [/w] regedit -e FILE. The registry editor is the only program there is to start, and
 // start always waits for it: the export is complete when the command returns.

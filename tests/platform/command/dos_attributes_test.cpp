@@ -2,23 +2,15 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <linux/filter.h>
-#include <linux/seccomp.h>
-#include <sys/prctl.h>
-#include <sys/syscall.h>
 #include <sys/xattr.h>
 
 #include <cerrno>
-#include <cstddef>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
-#include "platform/command/folder_reader.h"
 #include "platform/unique_fd.h"
 #include "support/case_names.h"
-#include "support/child_process.h"
 #include "support/temp_folder.h"
 
 namespace ombrelix::platform::command {
@@ -95,47 +87,6 @@ TEST(DosAttributesInFolderTest, AnswersAsTheLookUpByPath) {
     EXPECT_EQ(dos_attributes_in_folder(folder_fd.get(), at, entry.name, false), entry.bits);
     EXPECT_EQ(dos_attributes(at / entry.name, false), entry.bits);
   }
-}
-
-// Refuses the look-up by name in an open folder with `error` from here on, as a kernel
-// without the call or a sandbox that does not let it through does.
-bool refuse_lookup_by_name(int error) {
-  constexpr unsigned kGetXattrAt = 464;
-  struct sock_filter filter[] = {
-      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
-      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kGetXattrAt, 0, 1),
-      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (static_cast<unsigned>(error) & 0xFFFF)),
-      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-  };
-  struct sock_fprog program = {static_cast<unsigned short>(std::size(filter)), filter};
-  return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
-         ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
-}
-
-// Where the host refuses the look-up by name, dir hides the same files, asked by path.
-TEST(DosAttributesInFolderTest, AHostThatRefusesTheLookUpByNameIsAskedByPath) {
-  const TempFolder drive;
-  const std::filesystem::path folder = drive.path() / "SYSTEM";
-  std::filesystem::create_directory(folder);
-  for (int i = 0; i < 600; ++i) {
-    const std::filesystem::path file = folder / ("F" + std::to_string(1000 + i) + ".DLL");
-    std::ofstream(file) << i;
-    if (i % 3 == 0 && ::setxattr(file.c_str(), "user.DOSATTRIB", "0x26", 4, 0) != 0)
-      GTEST_SKIP() << "the host keeps no user attributes here (errno " << errno << ")";
-  }
-  constexpr int kNoFilter = 2;
-  for (const int error : {ENOSYS, EPERM}) {
-    SCOPED_TRACE(error);
-    const auto outcome = ombrelix::testing::run_in_child([&] {
-      if (!refuse_lookup_by_name(error))
-        return kNoFilter;
-      return read_listing_entries(folder, true).size() == 400 ? 0 : 1;
-    });
-    if (outcome.exit_status == kNoFilter)
-      GTEST_SKIP() << "no seccomp filter can be set here";
-    EXPECT_EQ(outcome.exit_status, 0);
-  }
-  EXPECT_EQ(read_listing_entries(folder, true).size(), 400u);
 }
 
 }  // namespace
