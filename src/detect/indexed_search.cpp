@@ -32,8 +32,10 @@ void IndexedSearch::start_over() {
     stepwise_->start_over();
     return;
   }
-  services_.reopen_input(baseline_path_, kBaselineNumber);
+  const bool same_file = services_.reopen_input(baseline_path_, kBaselineNumber);
   read_position_ = 0;
+  if (!same_file)
+    forget_lines();
 }
 
 // The stepwise search's own reading, keeping what it reads.
@@ -66,6 +68,14 @@ void IndexedSearch::reached_end() {
     return;
   read_whole_ = true;
   read_position_ = lines_.size();
+}
+
+// The file open as file 2 is another than the one the lines came from: from its first line on
+// it is read, and kept, as the first time.
+void IndexedSearch::forget_lines() {
+  lines_.clear();
+  index_.reset();
+  read_whole_ = false;
 }
 
 void IndexedSearch::keep(std::string_view line) {

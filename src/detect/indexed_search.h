@@ -21,7 +21,9 @@ namespace ombrelix::detect {
 // nothing changed), else, among the lines whose key has the hash of the key looked for, sorted
 // by line number, the first at or after the read position whose key is the key. A miss still
 // reopens file 2 (Services::reopen_input: rewound where a stat shows the same file unchanged,
-// else closed and opened), so a baseline that vanished fails as before.
+// else closed and opened), so a baseline that vanished fails as before. A baseline that the
+// reopening finds replaced or changed is not the file the kept lines came from: they are let
+// go, and the search reads the file as it now is, as the first time.
 //
 // A baseline too large for the memory budget is searched step by step from where its reading
 // stopped, which is where the stepwise search would stand.
@@ -55,6 +57,7 @@ class IndexedSearch : public BaselineSearch {
   void read_to_end();
   void reached_end();
   void keep(std::string_view line);
+  void forget_lines();
   std::optional<std::string_view> look_up(std::string_view key, std::size_t key_width);
 
   platform::Services& services_;

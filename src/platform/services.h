@@ -72,7 +72,8 @@ class Services {
   // The same as close(number) then open_input(dos_path, number), with the same outcome and
   // errors; a file that is provably unchanged is only rewound (TextFiles::rewind_if_unchanged),
   // which costs one stat instead of five system calls: a baseline is reopened after every miss.
-  void reopen_input(std::string_view dos_path, int number);
+  // True when it was rewound, and so is the very file, with the same contents, as before.
+  bool reopen_input(std::string_view dos_path, int number);
 
   // Runs the drawing as one change: while it runs, the drawing primitives change the screen
   // model only, and the device is offered the screen once, when the outermost one ends. For

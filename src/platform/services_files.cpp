@@ -74,11 +74,12 @@ void Services::close(int number) {
       [&] { files_.close(number); });
 }
 
-void Services::reopen_input(std::string_view dos_path, int number) {
+bool Services::reopen_input(std::string_view dos_path, int number) {
   if (files_.rewind_if_unchanged(host_path(dos_path), number))
-    return;
+    return true;
   close(number);
   open_input(dos_path, number);
+  return false;
 }
 
 // Each failure names its file as drive C: shows it.

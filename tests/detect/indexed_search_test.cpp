@@ -134,13 +134,47 @@ enum class Search { kStepwise, kIndexed };
 // What happens to the baseline between the first miss and the reopening that follows it.
 enum class Meanwhile {
   kNothing,
-  kVanishes,  // removed: the reopening fails
+  kVanishes,     // removed: the reopening fails
+  kRewritten,    // other bytes written in place, with the same size and modification time
+  kRenamedOver,  // such a file written beside it and renamed over it
 };
+
+// The baseline's bytes turned a third of the way round: the same size, other lines (unless
+// every line is the same).
+std::string turned(const std::string& bytes) {
+  const std::size_t at = bytes.size() / 3;
+  return bytes.substr(at) + bytes.substr(0, at);
+}
+
+void write_with_time_of(const std::filesystem::path& file, const std::string& bytes,
+                        const struct stat& time_of) {
+  testing::write_bytes(file, bytes);
+  const struct timespec times[2] = {time_of.st_atim, time_of.st_mtim};
+  ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+}
 
 void change_baseline(const std::filesystem::path& baseline, Meanwhile meanwhile) {
   if (meanwhile == Meanwhile::kNothing)
     return;
-  std::filesystem::remove(baseline);
+  struct stat before {};
+  ASSERT_EQ(::stat(baseline.c_str(), &before), 0);
+  const std::string other = turned(testing::read_bytes(baseline));
+  switch (meanwhile) {
+    case Meanwhile::kNothing:
+      break;
+    case Meanwhile::kVanishes:
+      std::filesystem::remove(baseline);
+      break;
+    case Meanwhile::kRewritten:
+      write_with_time_of(baseline, other, before);
+      break;
+    case Meanwhile::kRenamedOver: {
+      const std::filesystem::path beside = baseline.string() + ".new";
+      write_with_time_of(beside, other, before);
+      std::filesystem::rename(beside, baseline);
+      break;
+    }
+  }
 }
 
 // Hands every call on to the search, and changes the baseline on the way to the first start
@@ -254,6 +288,56 @@ INSTANTIATE_TEST_SUITE_P(Generated, IndexedComparisonTest,
                                   std::get<1>(info.param).name + "_" + std::get<2>(info.param).name;
                          });
 
+struct MeanwhileCase {
+  const char* name;
+  Meanwhile meanwhile;
+};
+
+void PrintTo(const MeanwhileCase& meanwhile, std::ostream* out) {
+  *out << meanwhile.name;
+}
+
+const std::vector<MeanwhileCase>& meanwhile_cases() {
+  static const std::vector<MeanwhileCase> cases{
+      {"Rewritten", Meanwhile::kRewritten},
+      {"RenamedOver", Meanwhile::kRenamedOver},
+  };
+  return cases;
+}
+
+class ChangedBaselineTest
+    : public ::testing::TestWithParam<std::tuple<ComparisonCase, MeanwhileCase, SearchVariant>> {};
+
+// A baseline replaced or rewritten between a miss and its reopening is another file from then
+// on: its lines are searched as they now stand, not as the first reading kept them.
+TEST_P(ChangedBaselineTest, IsSearchedAsItNowIsFromTheReopeningOn) {
+  const auto& [comparison, meanwhile, variant] = GetParam();
+  std::mt19937 random(20261225);
+  // A quarter of each input's rounds: every round here changes the baseline.
+  for (const InputCase& input_case : input_cases()) {
+    for (int round = 0; round < input_case.rounds / 4 + 1; ++round) {
+      SCOPED_TRACE(std::string(input_case.name) + " round " + std::to_string(round));
+      const SearchInputs inputs = input_case.generate(random);
+      const Outcome stepwise =
+          compare_on_fresh_drive(comparison, inputs, Search::kStepwise, {}, meanwhile.meanwhile);
+      const Outcome indexed = compare_on_fresh_drive(comparison, inputs, Search::kIndexed, variant,
+                                                     meanwhile.meanwhile);
+      expect_same_outcome(indexed, stepwise);
+      if (HasFailure())
+        return;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Comparisons, ChangedBaselineTest,
+                         ::testing::Combine(::testing::ValuesIn(comparison_cases()),
+                                            ::testing::ValuesIn(meanwhile_cases()),
+                                            ::testing::ValuesIn(search_variants())),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) + "_" +
+                                  std::get<1>(info.param).name + "_" + std::get<2>(info.param).name;
+                         });
+
 class VanishedBaselineTest : public ::testing::TestWithParam<ComparisonCase> {};
 
 // The first miss reopens the baseline, which is gone: error 53 there, after the same records.
@@ -361,20 +445,19 @@ TEST(IndexedSearchTest, BaselineGoneAfterAMissFailsTheStartOverAndLeavesFileTwoC
             platform::kBadFileNameOrNumber);
 }
 
-// The baseline is read once: what happens to the file after the miss that read it to its end
-// no longer changes the answers, as long as it can be reopened.
-TEST(IndexedSearchTest, ReadsTheBaselineOnlyUpToItsFirstEnd) {
+// win.ini's baseline A B C is rewritten to A C after the miss of X: B is no longer there.
+TEST(IndexedSearchTest, BaselineRewrittenAfterAMissIsSearchedAsItNowIs) {
   testing::StoreFixture side;
-  testing::write_bytes(side.drive.store("win_ini.dir"), testing::crlf_text({"a", "b", "c"}));
+  testing::write_bytes(side.drive.store("win_ini.dir"), testing::crlf_text({"A", "B", "C"}));
   side.services.open_input(SearchPair::kPath, kBaselineNumber);
   IndexedSearch search(side.services, SearchPair::kPath);
-  EXPECT_EQ(search.find("b", kWholeLine), "b");
-  EXPECT_EQ(search.find("a", kWholeLine), std::nullopt);
-  testing::write_bytes(side.drive.store("win_ini.dir"), testing::crlf_text({"x"}));
+  EXPECT_EQ(search.find("X", kWholeLine), std::nullopt);
+  testing::write_bytes(side.drive.store("win_ini.dir"), testing::crlf_text({"A", "C"}));
   search.start_over();
-  EXPECT_EQ(search.find("a", kWholeLine), "a");
-  EXPECT_EQ(search.find("c", kWholeLine), "c");
-  EXPECT_EQ(search.find("x", kWholeLine), std::nullopt);
+  EXPECT_EQ(search.find("B", kWholeLine), std::nullopt);
+  search.start_over();
+  EXPECT_EQ(search.find("C", kWholeLine), "C");
+  EXPECT_FALSE(search.searches_stepwise());
 }
 
 // Past its budget the search drops what it kept and goes on reading where it stands, as the
