@@ -1,9 +1,10 @@
-# What the main build and the fuzz build share: the language level, the default build type,
-# where the programs go, and the sources of the core library: every src/*.cpp except the
+# What the main build and the fuzz build share: the language level, the warnings (each one an
+# error), the default build type, where the programs go, and the sources of the core library: every src/*.cpp except the
 # programs' own *_main.cpp. OMBRELIX_ROOT is the top folder of the source tree.
 set(CMAKE_CXX_STANDARD 20)
 set(CMAKE_CXX_STANDARD_REQUIRED ON)
 set(CMAKE_CXX_EXTENSIONS OFF)
+add_compile_options(-Wall -Wextra -Wpedantic -Werror)
 if(NOT CMAKE_BUILD_TYPE)
   set(CMAKE_BUILD_TYPE RelWithDebInfo)
 endif()

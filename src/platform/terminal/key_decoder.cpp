@@ -10,8 +10,6 @@
 namespace ombrelix::platform::terminal {
 namespace {
 
-constexpr char kEnter = kCarriageReturn;
-
 // The numbered keys of "ESC [ n ~". 25-34 are the shifted function keys of the Linux console
 // and rxvt (their Shift-F1 and Shift-F2 send the same as F11 and F12).
 struct NumberedKey {
