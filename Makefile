@@ -1,5 +1,6 @@
 # Front door for building, testing and trying Ombrelix. See README.md.
 BUILD_DIR ?= build
+SANITIZER_BUILD_DIR ?= build-sanitizers
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
@@ -12,7 +13,7 @@ TEST_PACKAGES := googletest libgtest-dev libgmock-dev libbenchmark-dev libvterm-
 # (with a message) where they do not.
 WINE_TEST_PACKAGES := wine64 wine
 
-.PHONY: all build test fuzz demo screenshots install install-built uninstall deps-build deps-test configure clean
+.PHONY: all build test test-sanitizers fuzz demo screenshots install install-built uninstall deps-build deps-test configure clean
 
 all: build
 
@@ -37,6 +38,13 @@ test: deps-test configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 	@tools/build_fuzz.sh $(BUILD_DIR)/fuzz $(JOBS)
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer in a folder of its
+# own; the first fault a sanitizer finds ends its test with the report.
+test-sanitizers: deps-test
+	cmake -S . -B $(SANITIZER_BUILD_DIR) -DOMBRELIX_TESTS=ON -DOMBRELIX_BENCH=OFF -DOMBRELIX_SANITIZE=ON
+	cmake --build $(SANITIZER_BUILD_DIR) -j $(JOBS)
+	cd $(SANITIZER_BUILD_DIR) && UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
 # The fuzz targets (a clang build of their own in BUILD_DIR/fuzz), each run for FUZZ_SECONDS.
 # What they find stays in BUILD_DIR/fuzz/work; crashes in BUILD_DIR/fuzz/artifacts.

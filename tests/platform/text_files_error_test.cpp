@@ -13,6 +13,7 @@
 #include "platform/text_files.h"
 #include "support/as_nobody.h"
 #include "support/error_of.h"
+#include "support/sanitizers.h"
 #include "support/temp_folder.h"
 
 namespace ombrelix::platform {
@@ -202,6 +203,8 @@ class ResourceLimit {
 };
 
 TEST_F(TextFilesErrorTest, TooManyFiles) {
+  if (testing::kUnderSanitizers)
+    GTEST_SKIP() << testing::kNoHandleExhaustionUnderSanitizers;
   const auto existing = folder_.write("a.txt", "a\r\n");
   const int probe = ::open("/dev/null", O_RDONLY);
   ASSERT_GE(probe, 0);

@@ -9,6 +9,7 @@
 
 #include "creg/hive_key.h"
 #include "creg/hive_writer.h"
+#include "support/sanitizers.h"
 #include "support/temp_folder.h"
 #include "support/text_width.h"
 
@@ -71,6 +72,8 @@ void write_big_hive(const std::filesystem::path& file) {
 }
 
 TEST(OmbrelixCommandProgramTest, LackOfMemoryIsSaidAndLeavesNoExport) {
+  if (testing::kUnderSanitizers)
+    GTEST_SKIP() << testing::kNoMemoryBoundsUnderSanitizers;
   const TempFolder temp;
   std::filesystem::create_directories(temp / "C" / "WINDOWS" / "ombrelix");
   write_big_hive(temp / "C" / "WINDOWS" / "SYSTEM.DAT");

@@ -15,6 +15,7 @@
 #include "demo_drive/demo_drive.h"
 #include "platform/cp437.h"
 #include "support/crlf_files.h"
+#include "support/sanitizers.h"
 #include "support/temp_folder.h"
 
 namespace ombrelix::platform::command {
@@ -287,6 +288,10 @@ class RealFatTest : public ::testing::TestWithParam<FatKind> {
     }
     if (modules.empty()) {
       why += "; no user-mode kernel (Debian package user-mode-linux)";
+      return false;
+    }
+    if (testing::kUnderSanitizers) {
+      why += std::string("; ") + testing::kNoUserModeKernelUnderSanitizers;
       return false;
     }
     // The kernel's default character set stands behind the utf8 option. The guest has no insmod of

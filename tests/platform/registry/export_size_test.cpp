@@ -8,6 +8,7 @@
 #include "creg/hive_writer.h"
 #include "platform/registry/registry_export.h"
 #include "support/child_process.h"
+#include "support/sanitizers.h"
 #include "support/temp_folder.h"
 
 namespace ombrelix::platform::registry {
@@ -42,6 +43,8 @@ class DeepHiveTest : public ::testing::Test {
 };
 
 TEST_F(DeepHiveTest, TheExportStreamsWithMemoryBoundedByTheHive) {
+  if (testing::kUnderSanitizers)
+    GTEST_SKIP() << testing::kNoMemoryBoundsUnderSanitizers;
   // Every key line: CR LF, "[", root, a backslash and a name per level, "]", CR LF.
   std::uint64_t expected = 0;
   for (std::size_t depth = 0; depth <= kDepth; ++depth)
@@ -69,6 +72,8 @@ TEST_F(DeepHiveTest, TheExportStreamsWithMemoryBoundedByTheHive) {
 
 // Files far larger than their few hive bytes: refused from their headers, never read.
 TEST(HugeHiveTest, IsRefusedWithoutBeingRead) {
+  if (testing::kUnderSanitizers)
+    GTEST_SKIP() << testing::kNoMemoryBoundsUnderSanitizers;
   struct Case {
     const char* name;
     std::uintmax_t size;
