@@ -7,6 +7,7 @@
 
 #include "platform/error.h"
 #include "platform/key.h"
+#include "support/golden_screen.h"
 #include "support/screen_check.h"
 #include "support/screen_test.h"
 
@@ -35,31 +36,7 @@ TEST_F(ErrorTrapTest, DisclaimerAndEscapeCreateNothing) {
   device.queue_key(Key::character_key(27));
   run::enter_error_trap(services, platform::kPathNotFound);
 
-  const struct {
-    int row;
-    int column;
-    int colour;
-    std::string text;
-  } lines[] = {
-      {6, 10, 11, std::string(27, ' ') + "DISCLAIMER"},
-      {8, 9, 2, " THIS SOFTWARE AND ACCOMPANYING WRITTEN MATERIALS ARE PROVIDED"},
-      {9, 9, 2, " ''AS IS'' WITHOUT WARRANTY OF ANY KIND. THE AUTHOR WILL NOT BE"},
-      {10, 9, 2, " LIABLE FOR ANY SPECIAL, INCIDENTAL, CONSEQUENTIAL,INDIRECT OR"},
-      {11, 9, 2, " SIMILAR DAMAGES DUE TO LOSS OF DATA OR ANY OTHER REASON."},
-      {12, 9, 2, " THE PERSON USING THIS SOFTWARE BEARS ALL THE RISK AS TO THE"},
-      {13, 9, 2, " QUALITY AND PERFORMANCE OF THE SOFTWARE."},
-      {15, 9, 2, " USE OF THIS PROGRAM CONSTITUTES AGREEMENT ON THE PART OF THE"},
-      {16, 9, 2, " USER TO THIS DISCLAIMER."},
-      {19, 9, 11, " PRESS ANY KEY TO START PROGRAM, PRESS ESCAPE TO QUIT."},
-  };
-  for (const auto& line : lines) {
-    EXPECT_TRUE(shows(screen(), line.row, line.column, line.text, line.colour, 0));
-    EXPECT_TRUE(shows_black(screen(), line.row, line.row, line.column + int(line.text.size()), 72));
-  }
-  for (int row : {5, 7, 14, 17, 18, 20})
-    EXPECT_TRUE(shows_black(screen(), row, row, 9, 72));
-  EXPECT_TRUE(shows_black(screen(), 6, 6, 9, 9));
-
+  EXPECT_TRUE(matches_golden(screen(), "run/golden/disclaimer.txt"));
   EXPECT_TRUE(runner.lines.empty());
   EXPECT_TRUE(device.pauses().empty());
   EXPECT_FALSE(std::filesystem::exists(drive.store()));
@@ -142,30 +119,11 @@ TEST_F(ErrorTrapTest, SetupScreens) {
   run::enter_error_trap(services, platform::kPathNotFound);
 
   ASSERT_FALSE(at_commands.empty());
-  const auto& starting = at_commands.front();
-  EXPECT_TRUE(shows(starting, 10, 27, "    starting first setup ...  ", 10, 0));
-  EXPECT_TRUE(shows_run(starting, 5, 10, 196, 62, 4, 0));
-  EXPECT_TRUE(shows_run(starting, 11, 12, 196, 26, 1, 0));
-  EXPECT_TRUE(shows_black(starting, 6, 6, 11, 39));  // the disclaimer is gone
-
+  // Before the first command, the disclaimer is gone.
+  EXPECT_TRUE(matches_golden(at_commands.front(), "run/golden/setup_starting.txt"));
   ASSERT_EQ(device.screens_at_pauses.size(), 3u);
-  EXPECT_TRUE(
-      shows(device.screens_at_pauses[1], 10, 27, "  Windows system mirrored.           ", 10, 0));
-
-  const auto& last = screen();
-  EXPECT_TRUE(shows(last, 10, 27, std::string(6, ' '), 0, 0));
-  EXPECT_TRUE(shows(last, 10, 33, "Process complete.", 12, 0));
-  EXPECT_TRUE(shows(last, 10, 50, std::string(14, ' '), 0, 0));
-  EXPECT_TRUE(shows(last, 12, 23, "Log files saved to c:\\windows\\ombrelix", 2, 0));
-  EXPECT_TRUE(shows(last, 18, 12, std::string(58, ' '), 0, 0));
-  EXPECT_TRUE(shows(last, 18, 10, cp437({196}), 4, 0));
-  EXPECT_TRUE(shows(last, 18, 71, cp437({196}), 4, 0));
-  EXPECT_TRUE(shows_run(last, 5, 10, 196, 62, 4, 0));
-  EXPECT_TRUE(shows_run(last, 11, 12, 196, 26, 1, 0));
-  EXPECT_TRUE(shows(last, 11, 40, "+", 1, 0));
-  EXPECT_TRUE(shows_column(last, 14, 16, 40, 195, 1, 0));
-  EXPECT_TRUE(
-      shows(last, 20, 11, "Please send a donation to UNICEF, help children of war zones!", 12, 0));
+  EXPECT_TRUE(matches_golden(device.screens_at_pauses[1], "run/golden/setup_mirrored.txt"));
+  EXPECT_TRUE(matches_golden(screen(), "run/golden/setup_complete.txt"));
 }
 
 TEST_F(ErrorTrapTest, AnErrorInsideTheSetupIsNotCaught) {
@@ -199,13 +157,12 @@ TEST_F(ErrorTrapTest, AbortMessageShowsTheNumberForTenSeconds) {
     run::enter_error_trap(trap, c.number);
 
     const auto& s = trap.screen();
+    if (c.number == 53) {
+      EXPECT_TRUE(matches_golden(s, "run/golden/abort.txt"));
+    }
     const std::string text = "Program aborted. Error n" + cp437({248}) + c.shown + "detected";
     EXPECT_TRUE(shows(s, 10, 24, text, 11, 0));
     EXPECT_TRUE(shows_black(s, 10, 10, 24 + int(text.size()), 70));
-    EXPECT_TRUE(shows_run(s, 11, 12, 196, 26, 9, 0));
-    EXPECT_TRUE(shows(s, 11, 40, "+", 9, 0));
-    EXPECT_TRUE(
-        shows(s, 20, 11, "Please send a donation to UNICEF, help children of war zones!", 4, 0));
     EXPECT_EQ(keys.pauses(), std::vector<int>{10});
     EXPECT_TRUE(commands.lines.empty());
     EXPECT_FALSE(std::filesystem::exists(clean.store()));

@@ -13,6 +13,7 @@
 #include "platform/key.h"
 #include "run/run_sequence.h"
 #include "support/crlf_files.h"
+#include "support/golden_screen.h"
 #include "support/recording_runner.h"
 #include "support/screen_check.h"
 #include "support/screen_recording_device.h"
@@ -227,27 +228,9 @@ TEST_F(WholeRunTest, ACompleteRunShowsItsFindingsAndEndsOnTheFinalScreen) {
 
   // The one log with findings, page by page.
   ASSERT_EQ(next->device.screens_at_keys.size(), 1u);
-  const auto& page = next->device.screens_at_keys[0];
-  EXPECT_TRUE(shows(page, 5, 10, "************ Win.ini report - ", 10, 0));
-  EXPECT_TRUE(shows(page, 6, 10, "new\\changed ==>NewLine=1", 10, 0));
-  EXPECT_TRUE(shows(page, 7, 10, "end of report", 10, 0));
-  EXPECT_TRUE(shows(page, 20, 10, "Press any key to continue ...", 12, 0));
-
-  const auto& s = next->screen();
-  EXPECT_TRUE(shows_run(s, 5, 10, 196, 62, 4, 0));
-  EXPECT_TRUE(shows_run(s, 11, 12, 196, 26, 1, 0));
-  EXPECT_TRUE(shows(s, 11, 40, "+", 1, 0));
-  EXPECT_TRUE(shows(s, 10, 22, std::string(10, ' '), 0, 0));
-  EXPECT_TRUE(shows(s, 10, 32, "Scanning complete.", 12, 0));
-  EXPECT_TRUE(shows(s, 10, 50, std::string(17, ' '), 0, 0));
-  EXPECT_TRUE(shows(s, 12, 23, "Log files saved to c:\\windows\\ombrelix", 4, 0));
-  EXPECT_TRUE(
-      shows(s, 20, 11, "Please send a donation to UNICEF, help children of war zones!", 12, 0));
-  // The title screen's frames are still there around it.
-  EXPECT_TRUE(shows_run(s, 3, 8, '_', 66, 0, 3));
-  EXPECT_TRUE(shows_run(s, 21, 8, '_', 66, 11, 3));
-  EXPECT_TRUE(shows_column(s, 3, 22, 76, 179, 0, 3));
-  EXPECT_TRUE(shows_run(s, 1, 1, ' ', 80, 3, 3));
+  EXPECT_TRUE(matches_golden(next->device.screens_at_keys[0], "run/golden/report_page.txt"));
+  // The final screen, in the title screen's frames.
+  EXPECT_TRUE(matches_golden(next->screen(), "run/golden/final.txt"));
 
   // Run logs and current copies are gone, the baselines are this run's state.
   const Files files = store_files();

@@ -67,19 +67,6 @@ inline ::testing::AssertionResult shows_run(const platform::ScreenModel& screen,
                background);
 }
 
-// One glyph in every row from top to bottom of one column.
-inline ::testing::AssertionResult shows_column(const platform::ScreenModel& screen, int top,
-                                               int bottom, int column, int glyph, int foreground,
-                                               int background) {
-  for (int row = top; row <= bottom; ++row) {
-    auto result = shows(screen, row, column, std::string(1, static_cast<char>(glyph)), foreground,
-                        background);
-    if (!result)
-      return result;
-  }
-  return ::testing::AssertionSuccess();
-}
-
 // A rectangle of black cells, as the inner panel clear leaves them.
 inline ::testing::AssertionResult shows_black(const platform::ScreenModel& screen, int top,
                                               int bottom, int left, int right) {
