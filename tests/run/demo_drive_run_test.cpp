@@ -2,6 +2,7 @@
 // fills the store folder, and the next start compares with it and ends on the final screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -9,8 +10,14 @@
 #include <string>
 
 #include "demo_drive/demo_drive.h"
+#include "demo_drive/demo_install.h"
+#include "platform/command/interpreter.h"
+#include "platform/key.h"
+#include "run/run_sequence.h"
+#include "support/golden_screen.h"
 #include "support/program_start.h"
 #include "support/screen_check.h"
+#include "support/screen_recording_device.h"
 #include "support/temporary_drive.h"
 
 namespace ombrelix::testing {
@@ -75,6 +82,34 @@ TEST(DemoDriveRunTest, SetupThenARunWithoutChangesEndingOnTheFinalScreen) {
       after.insert("reg_log.txt");
     EXPECT_EQ(names_in(drive.store()), after);
   }
+}
+
+// The screen at the pause after the scan of C:\WINDOWS\SYSTEM, once the demo application is
+// installed: the banner, the notice and the counts of both directory scans.
+TEST(DemoDriveRunTest, TheScanOfTheSystemFolderAfterTheInstallShowsBothCounts) {
+  TemporaryDrive drive(DriveLayout::kEmpty);
+  demo::make_demo_drive(drive.root(), demo::windows98());
+  start_program_on(drive.root());
+  demo::install_demo_application(drive.root(), demo::windows98());
+
+  ScreenRecordingDevice device;
+  device.answer_waits_with(platform::Key::character_key(' '));
+  platform::Drive drive_c(drive.root());
+  platform::command::Interpreter interpreter(drive_c);
+  platform::Services services(device, drive_c, interpreter);
+  device.watch(services.screen());
+  run::run_program(services);
+  services.close_all();
+
+  const auto shows_text = [](const platform::ScreenModel& screen, const std::string& text) {
+    return screen.dump_text().find(text) != std::string::npos;
+  };
+  const auto scan = std::find_if(
+      device.screens_at_pauses.begin(), device.screens_at_pauses.end(), [&](const auto& screen) {
+        return shows_text(screen, "Windows\\system") && shows_text(screen, "Changes found");
+      });
+  ASSERT_NE(scan, device.screens_at_pauses.end());
+  EXPECT_TRUE(matches_golden(*scan, "run/golden/system_scan.txt"));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "platform/error.h"
 #include "store/store_paths.h"
 #include "support/case_names.h"
+#include "support/golden_screen.h"
 #include "support/listing_fixture.h"
 #include "support/store_fixture.h"
 
@@ -156,15 +157,7 @@ TEST_F(RunSequenceTest, WorkedExampleLogsLineForLine) {
 
 TEST_F(RunSequenceTest, FinalScreen) {
   run_program(services);
-  EXPECT_EQ(text_at(10, 32, 18), "Scanning complete.");
-  EXPECT_EQ(colour_at(10, 32), testing::colour(12, 0));
-  EXPECT_EQ(text_at(12, 23, 38), "Log files saved to c:\\windows\\ombrelix");
-  EXPECT_EQ(colour_at(12, 23), testing::colour(4, 0));
-  EXPECT_EQ(text_at(5, 10, 62), std::string(62, '\xC4'));
-  EXPECT_EQ(text_at(20, 11, 61), "Please send a donation to UNICEF, help children of war zones!");
-  EXPECT_EQ(colour_at(20, 11), testing::colour(12, 0));
-  // The result panel: mid rules in colour 1.
-  EXPECT_EQ(colour_at(11, 12), testing::colour(1, 0));
+  EXPECT_TRUE(testing::matches_golden(services.screen(), "run/golden/final.txt"));
 }
 
 TEST_F(RunSequenceTest, SystemThatIsNotWindows9xSkipsTheRegistry) {
