@@ -15,7 +15,8 @@ namespace {
 
 constexpr std::string_view kGlyphsHeading = "glyphs";
 constexpr std::string_view kForegroundHeading = "foreground";
-constexpr std::string_view kBackgroundHeading = "background (8-f: blinking)";
+constexpr std::string_view kBackgroundHeading = "background";
+constexpr std::string_view kBlinkHeading = "blink (B: blinking)";
 constexpr std::string_view kUpdateVariable = "OMBRELIX_UPDATE_GOLDEN";
 
 char hex_digit(int value) {
@@ -91,9 +92,10 @@ std::string golden_text(const platform::ScreenModel& screen) {
   });
   add_block(text, kForegroundHeading, screen,
             [](const platform::Cell& cell) { return hex_digit(cell.attribute.foreground); });
-  add_block(text, kBackgroundHeading, screen, [](const platform::Cell& cell) {
-    return hex_digit(cell.attribute.background + (cell.attribute.blink ? 8 : 0));
-  });
+  add_block(text, kBackgroundHeading, screen,
+            [](const platform::Cell& cell) { return hex_digit(cell.attribute.background); });
+  add_block(text, kBlinkHeading, screen,
+            [](const platform::Cell& cell) { return cell.attribute.blink ? 'B' : '.'; });
   return text;
 }
 

@@ -8,8 +8,8 @@
 #include "platform/screen_model.h"
 
 // Whole screens compared with the copies kept in the tests' folders. A golden file holds the 25
-// rows of glyphs as UTF-8, then the foreground of every cell as a hex digit, then its background
-// (8-f where the cell blinks), each block under a heading line.
+// rows of glyphs as UTF-8, then the foreground of every cell as a hex digit, its background as a
+// digit and whether it blinks (B) or not (.), each block under a heading line.
 namespace ombrelix::testing {
 
 // The screen in the form of a golden file.

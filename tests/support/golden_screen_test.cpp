@@ -31,15 +31,17 @@ platform::ScreenModel marked_screen() {
   return screen;
 }
 
-TEST(GoldenScreenTest, GlyphsThenForegroundsThenBackgroundsWithBlinking) {
+TEST(GoldenScreenTest, GlyphsThenForegroundsThenBackgroundsThenBlinking) {
   const std::vector<std::string> lines = lines_of(golden_text(marked_screen()));
-  ASSERT_EQ(lines.size(), 78u);
+  ASSERT_EQ(lines.size(), 104u);
   EXPECT_EQ(lines[0], "glyphs");
   EXPECT_EQ(lines[2], "  \u263A" + std::string(76, ' ') + "\u250C");
   EXPECT_EQ(lines[26], "foreground");
   EXPECT_EQ(lines[28], "77f" + std::string(76, '7') + "a");
-  EXPECT_EQ(lines[52], "background (8-f: blinking)");
-  EXPECT_EQ(lines[54], "00c" + std::string(76, '0') + "1");
+  EXPECT_EQ(lines[52], "background");
+  EXPECT_EQ(lines[54], "004" + std::string(76, '0') + "1");
+  EXPECT_EQ(lines[78], "blink (B: blinking)");
+  EXPECT_EQ(lines[80], "..B" + std::string(77, '.'));
 }
 
 TEST(GoldenScreenTest, AColourAloneThatDiffersIsNamedByItsBlockAndRow) {
@@ -57,7 +59,7 @@ TEST(GoldenScreenTest, AColourAloneThatDiffersIsNamedByItsBlockAndRow) {
   recoloured.print("\x01", false);
   const auto result = matches_golden(recoloured, golden);
   EXPECT_FALSE(result);
-  EXPECT_NE(std::string(result.message()).find("background (8-f: blinking) row 2 from column 3\n"),
+  EXPECT_NE(std::string(result.message()).find("blink (B: blinking) row 2 from column 3\n"),
             std::string::npos)
       << result.message();
   EXPECT_EQ(std::string(result.message()).find("glyphs row"), std::string::npos);
