@@ -179,9 +179,8 @@ TEST_F(WholeRunTest, MissingFirstSnapshotEndsWithTheAbortMessageAndChangesNothin
 
     auto next = start();
     next->run();
-    EXPECT_TRUE(shows(next->screen(), 10, 24,
-                      "Program aborted. Error n" + cp437({248}) + " 53 detected", 11, 0))
-        << missing;
+    // The abort message over the scan panel, in the title screen's frames.
+    EXPECT_TRUE(matches_golden(next->screen(), "run/golden/abort_in_a_run.txt")) << missing;
     EXPECT_EQ(next->device.pauses(), with_title({10}));
     EXPECT_TRUE(commands.lines.empty());
     EXPECT_EQ(store_files(), before);
