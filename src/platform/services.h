@@ -59,6 +59,13 @@ class Services {
   // screen from the cursor on. Raises 5 for a line longer than 124 characters.
   void run_command(std::string_view command_line);
 
+  // True when the file or folder exists. A path that leads off the drive raises 75.
+  bool exists(std::string_view dos_path);
+  // Waits until what was written to the file is on the disk (a missing file has nothing to
+  // wait for): the step after it may make it the only record of what was found. Raises 61
+  // when the disk is full, 75 for another failure of the disk.
+  void sync_to_disk(std::string_view dos_path);
+
   // Text files, by DOS path ("c:\windows\ombrelix\win.1st") and file number.
   void open_input(std::string_view dos_path, int number);
   void open_append(std::string_view dos_path, int number);

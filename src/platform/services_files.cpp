@@ -1,3 +1,7 @@
+#include <system_error>
+
+#include "platform/durable_sync.h"
+#include "platform/errno_map.h"
 #include "platform/error.h"
 #include "platform/services.h"
 
@@ -85,6 +89,24 @@ bool Services::reopen_input(std::string_view dos_path, int number) {
 // Each failure names its file as drive C: shows it.
 void Services::close_all() {
   files_.close_all([this](int number) { close(number); });
+}
+
+bool Services::exists(std::string_view dos_path) {
+  std::error_code error;
+  return std::filesystem::exists(drive_.resolve(dos_path), error);
+}
+
+void Services::sync_to_disk(std::string_view dos_path) {
+  const std::filesystem::path host = drive_.resolve(dos_path);
+  naming_the_place(
+      "sync", [&] { return drive_.dos_path_of(host); },
+      [&] {
+        try {
+          sync_file(host);
+        } catch (const std::system_error& failure) {
+          throw Error(error_number_for(FileOperation::write_out, failure.code().value(), host));
+        }
+      });
 }
 
 void Services::keep_files_open(bool keep) {

@@ -16,6 +16,7 @@ void run_copy(const CommandContext& context, const Arguments& arguments);
 void run_make_folder(const CommandContext& context, const Arguments& arguments);
 void run_delete(const CommandContext& context, const Arguments& arguments);
 void run_rename(const CommandContext& context, const Arguments& arguments);
+void run_move(const CommandContext& context, const Arguments& arguments);
 void run_ver(const CommandContext& context, const Arguments& arguments);
 void run_start(const CommandContext& context, const Arguments& arguments);
 

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "platform/command/builtin_commands.h"
@@ -56,9 +57,7 @@ bool same_file(const struct stat& a, const fs::path& b) {
   return ::stat(b.c_str(), &other) == 0 && a.st_dev == other.st_dev && a.st_ino == other.st_ino;
 }
 
-// Copies every byte into a new version of the target that replaces it only when complete.
-void copy_bytes(const SourceFile& source, const fs::path& target) {
-  ReplacementFile copy(target);
+void write_copy(const SourceFile& source, ReplacementFile& copy) {
   std::array<char, kChunkSize> chunk;
   for (;;) {
     const ssize_t got =
@@ -71,6 +70,21 @@ void copy_bytes(const SourceFile& source, const fs::path& target) {
   }
   copy.keep_modified_time(source.status().st_mtim);
   copy.commit();
+}
+
+// Copies every byte into a new version of the target that replaces it only when complete.
+// A failure leaves no file of the target's name, unless the copy is complete and in place and
+// only the sync of its folder failed: an older file would pass for this copy.
+void copy_bytes(const SourceFile& source, const fs::path& target) {
+  std::optional<ReplacementFile> made;
+  try {
+    made.emplace(target);
+    write_copy(source, *made);
+  } catch (const std::system_error&) {
+    if (!made || !made->in_place())
+      ::unlink(target.c_str());
+    throw;
+  }
 }
 
 // The source and target names of the arguments; false, with the reason on the screen, when
@@ -130,8 +144,6 @@ void run_copy(const CommandContext& context, const Arguments& arguments) {
   try {
     copy_bytes(source, target);
   } catch (const std::system_error& error) {
-    // An older file of the target's name would pass for this copy: it goes too.
-    ::unlink(target.c_str());
     report_not_copied(context, write_failure_message(error.code().value()));
     return;
   }

@@ -2,9 +2,11 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <system_error>
 
 #include "platform/command/builtin_commands.h"
 #include "platform/command/dos_messages.h"
+#include "platform/durable_sync.h"
 
 namespace ombrelix::platform::command {
 
@@ -22,8 +24,16 @@ void run_delete(const CommandContext& context, const Arguments& arguments) {
     context.screen(kFileNotFound);
     return;
   }
-  if (S_ISDIR(status.st_mode) || ::unlink(file.c_str()) != 0)
+  if (S_ISDIR(status.st_mode) || ::unlink(file.c_str()) != 0) {
     context.screen(kAccessDenied);
+    return;
+  }
+  // Gone on the disk before whatever comes next: a later step may rely on its absence.
+  try {
+    sync_folder_of(file);
+  } catch (const std::system_error& error) {
+    context.screen(write_failure_message(error.code().value()));
+  }
 }
 
 }  // namespace ombrelix::platform::command

@@ -18,10 +18,10 @@ using Command = void (*)(const CommandContext&, const Arguments&);
 // Command words and the other names COMMAND.COM knows them by.
 const std::map<std::string, Command>& builtin_commands() {
   static const std::map<std::string, Command> commands = {
-      {"DIR", run_dir},           {"COPY", run_copy},  {"MD", run_make_folder},
-      {"MKDIR", run_make_folder}, {"DEL", run_delete}, {"ERASE", run_delete},
-      {"RENAME", run_rename},     {"REN", run_rename}, {"VER", run_ver},
-      {"START", run_start},
+      {"DIR", run_dir},           {"COPY", run_copy},   {"MD", run_make_folder},
+      {"MKDIR", run_make_folder}, {"DEL", run_delete},  {"ERASE", run_delete},
+      {"RENAME", run_rename},     {"REN", run_rename},  {"MOVE", run_move},
+      {"VER", run_ver},           {"START", run_start},
   };
   return commands;
 }

@@ -1,9 +1,11 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <system_error>
 
 #include "platform/command/builtin_commands.h"
 #include "platform/command/dos_messages.h"
+#include "platform/durable_sync.h"
 
 namespace ombrelix::platform::command {
 namespace {
@@ -22,6 +24,13 @@ void run_make_folder(const CommandContext& context, const Arguments& arguments) 
   if (is_wildcard(arguments[0]) || folder == context.drive.root() ||
       ::mkdir(folder.c_str(), kNewFolderMode) != 0) {
     context.screen(kUnableToCreate);
+    return;
+  }
+  // The folder holding it keeps the new entry on the disk before anything is put inside.
+  try {
+    sync_folder_of(folder);
+  } catch (const std::system_error& error) {
+    context.screen(write_failure_message(error.code().value()));
   }
 }
 

@@ -98,7 +98,7 @@ void OutputRedirection::finish(const LineSink& screen) {
   }
   if (failure_ == 0)
     return;
-  if (replacement_) {
+  if (replacement_ && !replacement_->in_place()) {
     replacement_.reset();
     ::unlink(target_.c_str());
   }

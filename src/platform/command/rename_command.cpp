@@ -8,6 +8,7 @@
 #include "platform/command/builtin_commands.h"
 #include "platform/command/command_line.h"
 #include "platform/command/dos_messages.h"
+#include "platform/durable_sync.h"
 
 namespace ombrelix::platform::command {
 namespace {
@@ -54,8 +55,15 @@ void run_rename(const CommandContext& context, const Arguments& arguments) {
     context.screen(kDuplicateOrNotFound);
     return;
   }
-  if (std::rename(old_path.c_str(), (folder / new_name).c_str()) != 0)
+  if (std::rename(old_path.c_str(), (folder / new_name).c_str()) != 0) {
     context.screen(kAccessDenied);
+    return;
+  }
+  try {
+    sync_folder(folder);
+  } catch (const std::system_error& error) {
+    context.screen(write_failure_message(error.code().value()));
+  }
 }
 
 }  // namespace ombrelix::platform::command

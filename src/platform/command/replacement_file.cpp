@@ -11,6 +11,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/durable_sync.h"
 #include "platform/write_all.h"
 
 namespace ombrelix::platform::command {
@@ -130,6 +131,10 @@ void ReplacementFile::commit() {
     fail("rename");
   }
   note_.reset();
+  in_place_ = true;
+  // The rename is on the disk only once its folder is: the step after it (a baseline's
+  // findings forgotten, the next file put in place) must not reach the disk first.
+  sync_folder_of(target_);
 }
 
 void remove_leftover_temporary_files(const std::filesystem::path& folder) {

@@ -27,8 +27,11 @@ class ReplacementFile {
   void write(std::string_view bytes);
   // Gives the new version this modification time when it is put in place.
   void keep_modified_time(const struct timespec& modified) { modified_ = modified; }
-  // Puts the new version in place of the target; throws std::system_error when it cannot.
+  // Puts the new version in place of the target and syncs its folder; throws
+  // std::system_error when it cannot. A failure of that last sync leaves the new version in
+  // place, complete (in_place() tells).
   void commit();
+  bool in_place() const { return in_place_; }
 
  private:
   std::filesystem::path target_;
@@ -38,6 +41,7 @@ class ReplacementFile {
   // Bytes written so far, and how many of them have been handed to the disk ahead of the sync.
   off_t written_ = 0;
   off_t handed_to_disk_ = 0;
+  bool in_place_ = false;
   // Removes the new version if a signal ends the program before it is in place.
   std::optional<TemporaryFileNote> note_;
 };

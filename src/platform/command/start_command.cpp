@@ -37,15 +37,19 @@ bool is_export_switch(std::string_view argument) {
 // the file next finds it missing instead of taking a stale export for a fresh one.
 void export_registry_to(const CommandContext& context, const std::string& dos_path) {
   const fs::path target = context.drive.resolve(dos_path);
+  std::optional<ReplacementFile> file;
   try {
-    ReplacementFile file(target);
-    RegistrySource(context.drive).export_to([&file](std::string_view text) { file.write(text); });
-    file.commit();
+    file.emplace(target);
+    RegistrySource(context.drive).export_to([&file](std::string_view text) { file->write(text); });
+    file->commit();
     return;
   } catch (const registry::HiveError& error) {
     context.screen(error.what());
   } catch (const std::system_error& error) {
     context.screen(write_failure_message(error.code().value()));
+    // Complete and in place, only its folder's sync failed: it is the export asked for.
+    if (file && file->in_place())
+      return;
   } catch (...) {
     ::unlink(target.c_str());
     throw;
