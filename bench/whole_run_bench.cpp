@@ -302,7 +302,7 @@ class TimingRunner : public platform::CommandRunner {
       return "system_scan";
     if (line == store::kRegistryExport)
       return "registry_scan";
-    if (line == store::kRenameRegistryCurrent)
+    if (line == store::kRotateRegistryBaseline)
       return "report";
     return "between_commands";
   }

@@ -37,6 +37,9 @@ class BatchFrontEnd : public RunFrontEnd {
       throw error;
     }
   }
+  void tell_recovery(platform::Services&, std::string_view, std::string_view line) override {
+    messages_ << "ombrelix: " << line << '\n' << std::flush;
+  }
   void show_abort_message(platform::Services&, int error_number) override {
     messages_ << "ombrelix: " << platform::cp437_line_to_utf8(abort_message_text(error_number))
               << '\n';

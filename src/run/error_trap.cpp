@@ -18,4 +18,11 @@ RunOutcome enter_error_trap(platform::Services& services, int error_number,
   return {RunOutcome::End::kFirstRunSetup, {}};
 }
 
+RunOutcome offer_setup_again(platform::Services& services, RunFrontEnd& front_end) {
+  if (!front_end.disclaimer_accepted(services))
+    return {RunOutcome::End::kSetupDeclined, {}};
+  first_run_setup(services, StoreFolder::kFolderThere);
+  return {RunOutcome::End::kFirstRunSetup, {}};
+}
+
 }  // namespace ombrelix::run

@@ -13,4 +13,8 @@ namespace ombrelix::run {
 RunOutcome enter_error_trap(platform::Services& services, int error_number,
                             RunFrontEnd& front_end = screen_front_end());
 
+// The disclaimer and, on any key but Escape, the first-run setup into the store folder that
+// an unfinished setup left.
+RunOutcome offer_setup_again(platform::Services& services, RunFrontEnd& front_end);
+
 }  // namespace ombrelix::run

@@ -14,6 +14,8 @@ namespace {
 
 constexpr int kPauseBeforeReport = 1;
 constexpr int kPauseAtEnd = 2;
+constexpr std::string_view kFileHistoryLogs[] = {store::kWinIniHistory, store::kSystemIniHistory,
+                                                 store::kWindowsHistory, store::kSystemHistory};
 
 void run_commands(platform::Services& services, std::span<const std::string_view> lines) {
   for (const std::string_view line : lines)
@@ -37,8 +39,12 @@ void run_final_phase(platform::Services& services, RunFrontEnd& front_end) {
   run_commands(services, store::kRunCleanup);
   draw_final_screen(services);
   // Taken after the whole report was shown: the next run compares with the state as it is now.
-  // The baselines are deleted first and written again after; cut in between, the refresh would
-  // leave a store that every later run aborts on, so a request to end the program waits.
+  // Each baseline refreshed forgets what this run found in it: the history logs, the only
+  // record left of those findings, reach the disk first. A refresh cut halfway leaves each
+  // baseline old or new, never missing; a request to end the program still waits for all
+  // four, so that the next run does not report again what the old ones would show.
+  for (const std::string_view log : kFileHistoryLogs)
+    services.sync_to_disk(log);
   {
     const platform::TerminationHold hold;
     run_commands(services, store::kBaselineRefresh);

@@ -22,12 +22,13 @@ void starting_screen(platform::Services& services) {
 }
 
 // The first snapshots, the baselines the next run compares against, and on Windows 95/98 the
-// first registry export, written straight to the registry baseline. A setup cut after the
-// store folder exists would leave a store that every later run aborts on, so requests to end
-// the program wait until the last snapshot is written.
-void take_first_snapshots(platform::Services& services) {
+// first registry export, written straight to the registry baseline. A setup cut halfway is
+// done again, disclaimer included, at the next start; requests to end the program wait until
+// the last snapshot is written, so that Ctrl-C does not ask the user twice.
+void take_first_snapshots(platform::Services& services, StoreFolder folder) {
   const platform::TerminationHold hold;
-  services.run_command(store::kMakeStoreFolder);
+  if (folder == StoreFolder::kToMake)
+    services.run_command(store::kMakeStoreFolder);
   services.pause(1);
   for (const auto command_line : store::kSetupSnapshots)
     services.run_command(command_line);
@@ -49,9 +50,9 @@ void closing_screens(platform::Services& services) {
 
 }  // namespace
 
-void first_run_setup(platform::Services& services) {
+void first_run_setup(platform::Services& services, StoreFolder folder) {
   starting_screen(services);
-  take_first_snapshots(services);
+  take_first_snapshots(services, folder);
   closing_screens(services);
 }
 

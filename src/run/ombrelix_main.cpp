@@ -17,6 +17,7 @@
 #include "platform/services.h"
 #include "platform/terminal/terminal_device.h"
 #include "platform/termination.h"
+#include "run/baseline_retake.h"
 #include "run/batch_run.h"
 #include "run/drive_claim.h"
 #include "run/program_arguments.h"
@@ -96,6 +97,19 @@ int run_batch(platform::Drive& drive) {
   return kTrouble;
 }
 
+// No screen, no terminal: the baselines are taken and the program ends.
+int retake_baselines(platform::Drive& drive) {
+  platform::BatchDevice device;
+  platform::command::Interpreter interpreter(drive);
+  platform::Services services(device, drive, interpreter);
+  try {
+    return ombrelix::run::retake_baselines(services, std::cerr);
+  } catch (const std::exception& failure) {
+    std::cerr << "ombrelix: " << failure.what() << '\n';
+  }
+  return kTrouble;
+}
+
 // --help and --version answer and end; any other argument but --batch is refused before
 // anything is drawn or a drive is looked at.
 std::optional<int> answer_arguments(ombrelix::run::ProgramRequest request,
@@ -103,6 +117,7 @@ std::optional<int> answer_arguments(ombrelix::run::ProgramRequest request,
   switch (request) {
     case ombrelix::run::ProgramRequest::kRun:
     case ombrelix::run::ProgramRequest::kBatch:
+    case ombrelix::run::ProgramRequest::kRetakeBaselines:
       return std::nullopt;
     case ombrelix::run::ProgramRequest::kHelp:
       std::cout << ombrelix::run::usage_text() << std::flush;
@@ -129,7 +144,8 @@ int main(int argc, char** argv) {
   const ombrelix::run::ProgramRequest request = ombrelix::run::program_request(arguments);
   if (const std::optional<int> answered = answer_arguments(request, arguments))
     return *answered;
-  const bool batch = request == ombrelix::run::ProgramRequest::kBatch;
+  const bool retake = request == ombrelix::run::ProgramRequest::kRetakeBaselines;
+  const bool batch = request == ombrelix::run::ProgramRequest::kBatch || retake;
   if (!batch && !terminal::standard_streams_are_terminals()) {
     std::cerr << "ombrelix: standard input and standard output must be a terminal (ombrelix "
                  "--batch runs without one)\n";
@@ -147,6 +163,8 @@ int main(int argc, char** argv) {
     return kTrouble;
   // Also without a terminal, a signal that ends the run removes a command's temporary file.
   platform::install_ending_signal_handlers();
+  if (retake)
+    return retake_baselines(drive);
   if (batch)
     return run_batch(drive);
   std::setlocale(LC_ALL, "");

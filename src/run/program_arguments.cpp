@@ -5,6 +5,7 @@ namespace {
 
 constexpr std::string_view kUsage =
     "Usage: ombrelix [--batch]\n"
+    "       ombrelix --retake-baselines\n"
     "       ombrelix --help | --version\n"
     "\n"
     "Change monitor for a Windows 95 or 98 installation: shows on an 80 x 25 screen\n"
@@ -23,6 +24,10 @@ constexpr std::string_view kUsage =
     "             findings of each run log go to standard output as UTF-8 text,\n"
     "             the disclaimer of a first run and error messages to standard\n"
     "             error; no terminal needed, and a first run needs no key\n"
+    "  --retake-baselines\n"
+    "             take the present state as the baselines the next run compares\n"
+    "             with, keeping the history logs: for a store folder that lost a\n"
+    "             baseline (the run then refuses to start and says so)\n"
     "  --help     show this text and end\n"
     "  --version  show the version and end\n"
     "\n"
@@ -45,6 +50,8 @@ ProgramRequest program_request(std::span<const std::string_view> arguments) {
   const std::string_view argument = arguments.front();
   if (argument == "--batch")
     return ProgramRequest::kBatch;
+  if (argument == "--retake-baselines")
+    return ProgramRequest::kRetakeBaselines;
   if (argument == "--help")
     return ProgramRequest::kHelp;
   if (argument == "--version")

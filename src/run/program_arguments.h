@@ -6,7 +6,7 @@
 namespace ombrelix::run {
 
 // What the monitor was asked to do by its command line.
-enum class ProgramRequest { kRun, kBatch, kHelp, kVersion, kRefused };
+enum class ProgramRequest { kRun, kBatch, kRetakeBaselines, kHelp, kVersion, kRefused };
 
 // Decides from the arguments after the program's name; anything but none, --batch, --help or
 // --version alone is refused, so a mistyped switch never starts a run on a drive.

@@ -7,7 +7,6 @@
 #include "detect/registry_comparison.h"
 #include "detect/windows9x_probe.h"
 #include "logs/log_records.h"
-#include "platform/termination.h"
 #include "run/scan_banner.h"
 #include "run/snapshot_comparison.h"
 #include "store/store_paths.h"
@@ -39,12 +38,11 @@ void compare_exports(RunState& state, detect::BaselineSearch& baseline) {
   detect::compare_registry(state.services, state.progress, baseline);
 }
 
-// Cut between its two commands, the rotation would leave no registry baseline: a request to
-// end the program waits until both have run.
+// Once this run's export is the baseline, its findings are nowhere but in the history log:
+// the log reaches the disk first. The export then takes the baseline's place in one step.
 void rotate_registry_baseline(platform::Services& services) {
-  const platform::TerminationHold hold;
-  services.run_command(store::kDeleteRegistryBaseline);
-  services.run_command(store::kRenameRegistryCurrent);
+  services.sync_to_disk(store::kRegistryHistory);
+  services.run_command(store::kRotateRegistryBaseline);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "console/report_viewer.h"
 #include "run/abort_message.h"
 #include "run/disclaimer.h"
+#include "run/recovery_notice.h"
 
 namespace ombrelix::run {
 namespace {
@@ -15,6 +16,10 @@ class ScreenFrontEnd : public RunFrontEnd {
   void show_report(platform::Services& services) override { console::show_report_viewer(services); }
   void show_abort_message(platform::Services& services, int error_number) override {
     run::show_abort_message(services, error_number);
+  }
+  void tell_recovery(platform::Services& services, std::string_view screen_text,
+                     std::string_view) override {
+    show_recovery_notice(services, screen_text);
   }
 };
 

@@ -15,6 +15,10 @@ class RunFrontEnd {
   // After the last scan, before the run logs are deleted.
   virtual void show_report(platform::Services& services) = 0;
   virtual void show_abort_message(platform::Services& services, int error_number) = 0;
+  // Before the scans: what the start made of a store folder an interrupted run left. The
+  // screen shows `screen_text` (up to 58 characters); a script gets `line` on its own.
+  virtual void tell_recovery(platform::Services& services, std::string_view screen_text,
+                             std::string_view line) = 0;
 };
 
 // The disclaimer screen, the report viewer and the abort message on the screen.

@@ -12,6 +12,8 @@ inline constexpr std::string_view kStoreFolder = "c:\\windows\\ombrelix";
 // First snapshots.
 inline constexpr std::string_view kWindowsFirst = "c:\\windows\\ombrelix\\win.1st";
 inline constexpr std::string_view kSystemFirst = "c:\\windows\\ombrelix\\winsys.1st";
+inline constexpr std::string_view kWinIniFirst = "c:\\windows\\ombrelix\\win_ini.1st";
+inline constexpr std::string_view kSystemIniFirst = "c:\\windows\\ombrelix\\sys_ini.1st";
 // Baselines.
 inline constexpr std::string_view kWindowsBaseline = "c:\\windows\\ombrelix\\win.dir";
 inline constexpr std::string_view kSystemBaseline = "c:\\windows\\ombrelix\\winsys.dir";
@@ -32,6 +34,8 @@ inline constexpr std::string_view kSystemIniHistory = "c:\\windows\\ombrelix\\s_
 inline constexpr std::string_view kWindowsHistory = "c:\\windows\\ombrelix\\win_log.txt";
 inline constexpr std::string_view kSystemHistory = "c:\\windows\\ombrelix\\wsys_log.txt";
 inline constexpr std::string_view kRegistryHistory = "c:\\windows\\ombrelix\\reg_log.txt";
+inline constexpr std::array<std::string_view, 5> kHistoryLogs = {
+    kWinIniHistory, kSystemIniHistory, kWindowsHistory, kSystemHistory, kRegistryHistory};
 // Run logs.
 inline constexpr std::string_view kWinIniRunLog = "c:\\windows\\ombrelix\\w_inilog.tmp";
 inline constexpr std::string_view kSystemIniRunLog = "c:\\windows\\ombrelix\\s_inilog.tmp";
@@ -69,10 +73,10 @@ inline constexpr std::string_view kSystemSnapshot =
 inline constexpr std::string_view kRegistryExport =
     "start /w c:\\windows\\regedit -e c:\\windows\\ombrelix\\reg.now";
 
-// Registry baseline rotation.
-inline constexpr std::string_view kDeleteRegistryBaseline = "del c:\\windows\\ombrelix\\reg.txt";
-inline constexpr std::string_view kRenameRegistryCurrent =
-    "rename c:\\windows\\ombrelix\\reg.now reg.txt";
+// Registry baseline rotation: the export of this run takes the baseline's place in one step,
+// so that no moment is left without a registry baseline.
+inline constexpr std::string_view kRotateRegistryBaseline =
+    "move /y c:\\windows\\ombrelix\\reg.now c:\\windows\\ombrelix\\reg.txt > nul";
 
 // Run cleanup, in the order run.
 inline constexpr std::array<std::string_view, 9> kRunCleanup = {
@@ -83,12 +87,10 @@ inline constexpr std::array<std::string_view, 9> kRunCleanup = {
     "del c:\\windows\\ombrelix\\reg_log.tmp",
 };
 
-// Baseline refresh, in the order run.
-inline constexpr std::array<std::string_view, 8> kBaselineRefresh = {
-    "del c:\\windows\\ombrelix\\win.dir",
-    "del c:\\windows\\ombrelix\\winsys.dir",
-    "del c:\\windows\\ombrelix\\win_ini.dir",
-    "del c:\\windows\\ombrelix\\sys_ini.dir",
+// Baseline refresh, in the order run. Each command replaces its baseline whole (the new
+// version is written beside it and takes its name when complete): nothing is deleted first,
+// so a refresh cut anywhere leaves every baseline there, old or new.
+inline constexpr std::array<std::string_view, 4> kBaselineRefresh = {
     "dir c:\\windows > c:\\windows\\ombrelix\\win.dir",
     "dir c:\\windows\\system > c:\\windows\\ombrelix\\winsys.dir",
     "copy c:\\windows\\win.ini c:\\windows\\ombrelix\\win_ini.dir > nul",

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "support/program_in_pty.h"
@@ -30,10 +31,15 @@ TEST(AbortReportTest, AnAbortEndsWithStatus2AndALineThatNamesTheFileOnDriveC) {
   TempFolder drive;
   std::filesystem::create_directories(drive / "WINDOWS" / "SYSTEM");
   std::filesystem::create_directories(drive / "WINDOWS" / "OMBRELIX");
+  // A store folder that has seen a run, and has lost a first snapshot since.
+  std::ofstream(drive / "WINDOWS" / "OMBRELIX" / "w_inilog.txt").put('\n');
   ProgramInPty program({drive.path().string()});
   ASSERT_EQ(run_with_keys(program), 2) << program.output();
   const std::string line =
-      "ombrelix: error 53 (File not found) in open for input of C:\\WINDOWS\\OMBRELIX\\win.1st";
+      "ombrelix: error 53 (File not found) in open for input of C:\\WINDOWS\\OMBRELIX\\win.1st; "
+      "win.1st is missing from the store folder: ombrelix --retake-baselines takes the present "
+      "state as the new baselines and keeps the history logs, or remove the store folder to "
+      "start over";
   const std::size_t reported = program.output().rfind(line);
   ASSERT_NE(reported, std::string::npos) << program.output();
   // After the terminal was given back (its last sequence shows the cursor again), and the

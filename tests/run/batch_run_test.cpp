@@ -160,7 +160,7 @@ TEST(BatchRunTest, TheReportIsUtf8WithControlCodesInCaretForm) {
 
 struct TroubleCase {
   std::string name;
-  std::string removed;  // a file of the store folder removed after the first run
+  std::vector<std::string> removed;  // files of the store folder removed after the second run
   std::string message;
 };
 
@@ -173,7 +173,9 @@ TEST_P(BatchTroubleTest, AnErrorEndsTheRunWithStatus2AndItsAbortMessage) {
   TemporaryDrive drive(DriveLayout::kEmpty);
   demo::make_demo_drive(drive.root(), demo::windows98());
   ASSERT_EQ(run_batch(drive.root()).status, 0);
-  std::filesystem::remove(drive.store(GetParam().removed));
+  ASSERT_EQ(run_batch(drive.root()).status, 0);
+  for (const std::string& removed : GetParam().removed)
+    std::filesystem::remove(drive.store(removed));
   const BatchRun failed = run_batch(drive.root());
   EXPECT_EQ(failed.status, 2);
   EXPECT_EQ(failed.out, "");
@@ -182,14 +184,22 @@ TEST_P(BatchTroubleTest, AnErrorEndsTheRunWithStatus2AndItsAbortMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Store, BatchTroubleTest,
-    ::testing::Values(TroubleCase{"FirstSnapshot", "win.1st",
+    ::testing::Values(TroubleCase{"FirstSnapshot",
+                                  {"win.1st"},
                                   "ombrelix: Program aborted. Error n\xC2\xB0 53 detected\n"
                                   "ombrelix: error 53 (File not found) in open for input of "
-                                  "C:\\WINDOWS\\ombrelix\\win.1st\n"},
-                      TroubleCase{"RegistryBaseline", "reg.txt",
+                                  "C:\\WINDOWS\\ombrelix\\win.1st; win.1st is missing from the "
+                                  "store folder: ombrelix --retake-baselines takes the present "
+                                  "state as the new baselines and keeps the history logs, or "
+                                  "remove the store folder to start over\n"},
+                      TroubleCase{"RegistryBaseline",
+                                  {"reg.txt"},
                                   "ombrelix: Program aborted. Error n\xC2\xB0 53 detected\n"
                                   "ombrelix: error 53 (File not found) in open for input of "
-                                  "C:\\WINDOWS\\ombrelix\\reg.txt\n"}),
+                                  "C:\\WINDOWS\\ombrelix\\reg.txt; reg.txt is missing from the "
+                                  "store folder: ombrelix --retake-baselines takes the present "
+                                  "state as the new baselines and keeps the history logs, or "
+                                  "remove the store folder to start over\n"}),
     NameOfCase());
 
 // An error inside the first-run setup is caught by nothing: it still ends a batch run as trouble.

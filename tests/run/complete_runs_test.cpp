@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -106,7 +107,8 @@ class Installation {
     set_wallpaper("C:\\WINDOWS\\Clouds.bmp");
   }
 
-  Start start(platform::LocalTime at) {
+  // `during` sees each command line before it runs.
+  Start start(platform::LocalTime at, std::function<void(std::string_view)> during = {}) {
     Start result;
     testing::ScreenRecordingDevice device(at);
     device.answer_waits_with(platform::Key::character_key(' '));
@@ -114,6 +116,8 @@ class Installation {
     platform::command::Interpreter interpreter(drive);
     testing::RecordingRunner runner(interpreter);
     runner.before_each = [&](std::string_view line) {
+      if (during)
+        during(line);
       if (line != store::kRunCleanup.front())
         return;
       for (const auto& entry : fs::directory_iterator(folders_.store()))
@@ -260,16 +264,18 @@ TEST_F(NotWindows9xTest, RegistryIsLeftAlone) {
   EXPECT_EQ(run.before_cleanup.at("w_inilog.tmp").size(), 3u);
 }
 
-// A baseline deleted by hand stops the run at its scan; the next run appends to the run logs
-// it left and the no-change check reads their old lines.
+// A baseline deleted by hand while the run goes on stops the run at its scan; the next run
+// appends to the run logs it left and the no-change check reads their old lines.
 TEST_F(CompleteRunsTest, MissingBaselineStopsTheRunAndItsLogsAreLeftBehind) {
   std::map<std::string, std::string> baselines;
   for (const char* baseline : {"winsys.dir", "win_ini.dir", "sys_ini.dir", "reg.txt"})
     baselines[baseline] = drive_.store_bytes(baseline);
   const std::string windows_baseline = drive_.store_bytes("win.dir");
-  fs::remove(folders().store("win.dir"));
 
-  const Start stopped = drive_.start(kDayBefore);
+  const Start stopped = drive_.start(kDayBefore, [this](std::string_view line) {
+    if (line == store::kWindowsSnapshot)
+      fs::remove(folders().store("win.dir"));
+  });
   EXPECT_EQ(text(*stopped.final_screen, 10, 24, 25), "Program aborted. Error n\xF8");
   EXPECT_EQ(text(*stopped.final_screen, 10, 49, 12), " 53 detected");
   EXPECT_EQ(stopped.pauses.back(), 10);

@@ -59,9 +59,10 @@ class FullDiskRunTest : public ::testing::TestWithParam<FullDiskKind> {
   TemporaryDrive drive{DriveLayout::kWindowsSystem};
 };
 
-// The disk runs full during the baseline refresh, after the old baselines were deleted: no
-// baseline is left short or empty for the next run to take every file for new; the next run
-// finds the missing baseline and ends with the abort message.
+// The disk runs full during the baseline refresh: no baseline is left short or empty for the
+// next run to take every file for new. The one whose new version could not be written is
+// gone rather than stale; each later one is new where it could be written, else gone too. The next
+// run finds the missing baseline and ends with the abort message (its last line says how to go on).
 TEST_P(FullDiskRunTest, AFullDiskDuringTheBaselineRefreshLeavesNoShortBaseline) {
   const std::string win_ini = read_bytes(drive.windows() / "win.ini");
   const std::string system_ini = read_bytes(drive.windows() / "system.ini");
@@ -83,13 +84,9 @@ TEST_P(FullDiskRunTest, AFullDiskDuringTheBaselineRefreshLeavesNoShortBaseline) 
       found += "next run aborted with 53\n";
     return found;
   });
-  EXPECT_EQ(seen,
-            "told the user\n"
-            "win.dir absent\n"
-            "winsys.dir absent\n"
-            "win_ini.dir absent\n"
-            "sys_ini.dir absent\n"
-            "next run aborted with 53\n");
+  EXPECT_TRUE(seen.starts_with("told the user\nwin.dir absent\n")) << seen;
+  EXPECT_EQ(seen.find("short"), std::string::npos) << seen;
+  EXPECT_TRUE(seen.ends_with("next run aborted with 53\n")) << seen;
 }
 
 INSTANTIATE_TEST_SUITE_P(Disks, FullDiskRunTest,

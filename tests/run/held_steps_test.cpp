@@ -1,5 +1,6 @@
 // Which commands of a whole run run while requests to end the program wait: only those of the
-// steps that take a baseline away and write it again, and those of the first-run setup.
+// baseline refresh, so that all four baselines are of the same moment, and those of the
+// first-run setup.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -41,7 +42,7 @@ HeldRun run_recording_holds(const std::filesystem::path& root) {
   return run;
 }
 
-// A setup cut after the md would leave a store folder without its first snapshots.
+// A setup cut after the md would be done again at the next start, disclaimer included.
 TEST(HeldStepsTest, TheWholeFirstRunSetupIsHeld) {
   const testing::TemporaryDrive drive(testing::DriveLayout::kEmpty);
   tools::demo_drive::make_demo_drive(drive.root(), tools::demo_drive::windows98());
@@ -53,16 +54,15 @@ TEST(HeldStepsTest, TheWholeFirstRunSetupIsHeld) {
   EXPECT_FALSE(platform::termination_held());
 }
 
-TEST(HeldStepsTest, OnlyTheBaselineRefreshAndTheRegistryRotationAreHeld) {
+TEST(HeldStepsTest, OnlyTheBaselineRefreshIsHeld) {
   const testing::TemporaryDrive drive(testing::DriveLayout::kEmpty);
   tools::demo_drive::make_demo_drive(drive.root(), tools::demo_drive::windows98());
   testing::start_program_on(drive.root());
   const HeldRun run = run_recording_holds(drive.root());
   const std::vector<std::string>& held = run.held;
 
-  std::vector<std::string> expected = {std::string(store::kDeleteRegistryBaseline),
-                                       std::string(store::kRenameRegistryCurrent)};
-  expected.insert(expected.end(), store::kBaselineRefresh.begin(), store::kBaselineRefresh.end());
+  const std::vector<std::string> expected(store::kBaselineRefresh.begin(),
+                                          store::kBaselineRefresh.end());
   EXPECT_EQ(held, expected);
   EXPECT_EQ(run.lines.back(), store::kBaselineRefresh.back()) << "the whole run ran";
   EXPECT_FALSE(platform::termination_held());

@@ -88,11 +88,10 @@ class RunSequenceTest : public ::testing::Test, public testing::StoreFixture {
 
 TEST_F(RunSequenceTest, CommandLinesOfACompleteRun) {
   run_program(services);
-  Lines expected{
-      std::string(store::kWinIniSnapshot),         std::string(store::kSystemIniSnapshot),
-      std::string(store::kWindowsSnapshot),        std::string(store::kSystemSnapshot),
-      std::string(store::kVersionCommand),         std::string(store::kRegistryExport),
-      std::string(store::kDeleteRegistryBaseline), std::string(store::kRenameRegistryCurrent)};
+  Lines expected{std::string(store::kWinIniSnapshot),        std::string(store::kSystemIniSnapshot),
+                 std::string(store::kWindowsSnapshot),       std::string(store::kSystemSnapshot),
+                 std::string(store::kVersionCommand),        std::string(store::kRegistryExport),
+                 std::string(store::kRotateRegistryBaseline)};
   expected.insert(expected.end(), store::kRunCleanup.begin(), store::kRunCleanup.end());
   expected.insert(expected.end(), store::kBaselineRefresh.begin(), store::kBaselineRefresh.end());
   EXPECT_EQ(commands_without_viewer(), expected);
@@ -170,7 +169,7 @@ TEST_F(RunSequenceTest, SystemThatIsNotWindows9xSkipsTheRegistry) {
   EXPECT_EQ(drive.store_lines("reg.now").back(), kNewWallpaper);
   EXPECT_EQ(drive.store_lines("reg.txt").back(), kOldWallpaper);
   for (const std::string_view registry_command :
-       {store::kRegistryExport, store::kDeleteRegistryBaseline, store::kRenameRegistryCurrent})
+       {store::kRegistryExport, store::kRotateRegistryBaseline})
     EXPECT_EQ(std::count(runner.lines.begin(), runner.lines.end(), registry_command), 0)
         << registry_command;
   // After the Windows\system scan's pause comes the final phase's, with no banner between.
@@ -199,29 +198,39 @@ TEST_F(RunSequenceTest, LeftoverRunLogsDecideTheNotice) {
 
 struct AbortCase {
   const char* name;
-  const char* missing;
-  int error;
+  std::vector<const char*> missing;
   std::size_t commands_run;  // before the failing open
+  bool says_how_to_go_on;    // the report names the file and the ways on
 };
 
+// On a store folder that has seen a run: what a run needs and finds missing at its start
+// stops it before any scan, so that no history log is appended to again; a current copy
+// that its command did not write stops it where it is opened.
 class RunAbortTest : public RunSequenceTest, public ::testing::WithParamInterface<AbortCase> {};
 
 TEST_P(RunAbortTest, MissingFileEndsTheRunWithTheAbortMessage) {
-  std::filesystem::remove(drive.store(GetParam().missing));
-  run_program(services);
+  drive.write_store("wsys_log.txt", {"************ Windows\\System report", "end of report"});
+  for (const char* missing : GetParam().missing)
+    std::filesystem::remove(drive.store(missing));
+  const RunOutcome outcome = run_program(services);
   EXPECT_EQ(text_at(10, 24, 25), "Program aborted. Error n\xF8");
-  EXPECT_EQ(text_at(10, 49, 4 + 8), " " + std::to_string(GetParam().error) + " detected");
+  EXPECT_EQ(text_at(10, 49, 4 + 8), " 53 detected");
   EXPECT_EQ(device.pauses().back(), 10);
   EXPECT_EQ(runner.lines.size(), GetParam().commands_run);
+  EXPECT_EQ(outcome.report.find(std::string("; ") + GetParam().missing.front() +
+                                " is missing from the store folder: ombrelix "
+                                "--retake-baselines takes the present state") != std::string::npos,
+            GetParam().says_how_to_go_on)
+      << outcome.report;
+  EXPECT_EQ(drive.store_lines("wsys_log.txt").size(), 2u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, RunAbortTest,
-    ::testing::Values(AbortCase{"FirstSnapshot", "winsys.1st", 53, 0},
-                      AbortCase{"WindowsBaseline", "win.dir", 53, 3},
-                      AbortCase{"SettingsCurrentCopy", "sys_ini.tmp", 53, 2},
-                      // The export is taken and its header written before reg.txt is opened.
-                      AbortCase{"RegistryBaseline", "reg.txt", 53, 6}),
+    ::testing::Values(AbortCase{"FirstSnapshot", {"winsys.1st"}, 0, true},
+                      AbortCase{"WindowsBaseline", {"win.dir"}, 0, true},
+                      AbortCase{"SettingsCurrentCopy", {"sys_ini.tmp"}, 2, false},
+                      AbortCase{"RegistryBaseline", {"reg.txt", "reg.now"}, 0, true}),
     testing::NameOfCase());
 
 // A listing line laid out as the log example counts its columns: the 14-character size field
@@ -293,12 +302,34 @@ TEST_F(RunSequenceTest, AnErrorInTheMiddleOfAComparisonEndsTheRunThere) {
   EXPECT_EQ(tail, (std::vector<int>{1, 1, 10}));
 }
 
-TEST_F(RunSequenceTest, AbortedRegistryScanLeavesItsHeader) {
+// A store folder set up where the probe failed has no registry baseline. The first run whose
+// probe passes takes the export and writes the header, then finds no baseline to compare
+// with; the next run makes that export the baseline and goes on.
+TEST_F(RunSequenceTest, ARegistryWatchedOnlyAfterTheSetupGoesOnByItselfAfterOneAbort) {
+  drive.write_store("ver.txt", {"", "Windows Millennium [Version 4.90.3000]", ""});
   std::filesystem::remove(drive.store("reg.txt"));
-  run_program(services);
+  std::filesystem::remove(drive.store("reg.now"));
+  runner.before_each = [this](std::string_view line) {
+    if (line == store::kVersionCommand)
+      drive.write_store("ver.txt", {"", "Windows 98 [Version 4.10.2222]", ""});
+    if (line == store::kRegistryExport)
+      drive.write_store("reg.now", {"REGEDIT4", "", "[HKEY_USERS\\.Default]", kOldWallpaper});
+  };
+  EXPECT_EQ(run_program(services).end, RunOutcome::End::kAborted);
   EXPECT_EQ(drive.store_lines("reg_log.tmp").size(), 1u);
   EXPECT_EQ(drive.store_lines("reg_log.txt").size(), 1u);
   EXPECT_TRUE(drive.store_has("reg.now"));
+
+  runner.lines.clear();
+  device.screens_at_pauses.clear();
+  run_program(services);
+  ASSERT_FALSE(runner.lines.empty());
+  EXPECT_EQ(runner.lines.front(), store::kRotateRegistryBaseline);
+  EXPECT_TRUE(std::any_of(device.screens_at_pauses.begin(), device.screens_at_pauses.end(),
+                          [](const platform::ScreenModel& shown) {
+                            return text(shown, 18, 14, 54) ==
+                                   "The registry baseline of the last run is put in place.";
+                          }));
 }
 
 }  // namespace

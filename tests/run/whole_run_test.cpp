@@ -12,6 +12,7 @@
 #include "platform/command/interpreter.h"
 #include "platform/key.h"
 #include "run/run_sequence.h"
+#include "store/store_paths.h"
 #include "support/crlf_files.h"
 #include "support/golden_screen.h"
 #include "support/recording_runner.h"
@@ -174,6 +175,7 @@ TEST_F(WholeRunTest, MissingFirstSnapshotEndsWithTheAbortMessageAndChangesNothin
   for (const char* missing : {"win.1st", "winsys.1st"}) {
     std::filesystem::remove_all(drive.store());
     set_up_store();
+    write_bytes(drive.store() / "w_inilog.txt", "");  // a store folder that has seen a run
     std::filesystem::remove(drive.store() / missing);
     const Files before = store_files();
 
@@ -192,7 +194,11 @@ TEST_F(WholeRunTest, AnErrorInAScanLeavesItsLogsAndCurrentCopiesAndTheBaselines)
   const auto windows = drive.root() / "windows";
   const std::string old_win_ini = read_bytes(windows / "win.ini");
   write_bytes(windows / "win.ini", old_win_ini + "NewLine=1\r\n");
-  std::filesystem::remove(drive.store() / "win.dir");  // the Windows directory's baseline
+  // The Windows directory's baseline, taken away while the run goes on.
+  commands.before_each = [this](std::string_view line) {
+    if (line == store::kWindowsSnapshot)
+      std::filesystem::remove(drive.store() / "win.dir");
+  };
 
   auto next = start();
   next->run();
