@@ -4,6 +4,7 @@
 
 #include "console/report_text.h"
 #include "platform/cp437.h"
+#include "platform/descriptor_output.h"
 #include "platform/errno_map.h"
 #include "platform/error.h"
 #include "run/abort_message.h"
@@ -26,10 +27,13 @@ class BatchFrontEnd : public RunFrontEnd {
   }
   // The report is the only copy of the run logs a script gets before the cleanup deletes them:
   // one that could not be written ends the run as an error does, so the run logs and the
-  // baselines stay and the next run reports the same findings again.
+  // baselines stay and the next run reports the same findings again. A reader that stopped
+  // reading (`ombrelix --batch | head -1`) wants no more of it: the run goes on to its end,
+  // since its findings are in the history logs, and a run cut there would report them again
+  // and again for as long as nobody reads the whole report.
   void show_report(platform::Services& services) override {
     changes_found_ = console::write_report_text(services, report_);
-    if (!report_.flush()) {
+    if (!report_.flush() && !platform::reader_has_gone(report_)) {
       report_failed_ = true;
       platform::Error error(
           platform::error_number_for(platform::FileOperation::write_out, errno, {}));
@@ -90,7 +94,7 @@ int run_batch(platform::Services& services, std::ostream& report, std::ostream& 
     status = kTrouble;
   }
   // A report that could not be written whole is no answer a script can trust.
-  if (!report.flush() && !front_end.report_failed()) {
+  if (!report.flush() && !front_end.report_failed() && !platform::reader_has_gone(report)) {
     messages << "ombrelix: the report could not be written to standard output\n";
     status = kTrouble;
   }

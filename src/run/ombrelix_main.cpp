@@ -12,6 +12,7 @@
 
 #include "platform/batch_device.h"
 #include "platform/command/interpreter.h"
+#include "platform/descriptor_output.h"
 #include "platform/drive.h"
 #include "platform/error.h"
 #include "platform/services.h"
@@ -86,11 +87,12 @@ int run(platform::Drive& drive) {
 // The run for scripts: no terminal is taken over, so nothing needs giving back.
 int run_batch(platform::Drive& drive) {
   std::ios::sync_with_stdio(false);
+  platform::let_broken_pipes_fail_writes();
   platform::BatchDevice device;
   platform::command::Interpreter interpreter(drive);
   platform::Services services(device, drive, interpreter);
   try {
-    return ombrelix::run::run_batch(services, std::cout, std::cerr);
+    return ombrelix::run::run_batch(services, platform::standard_output(), std::cerr);
   } catch (const std::exception& failure) {
     std::cerr << "ombrelix: " << failure.what() << '\n';
   }

@@ -1,8 +1,11 @@
 // ombrelix --batch through the real program: no terminal (standard input from /dev/null,
 // output into files), the report as text on standard output, messages on standard error,
 // and the exit status as diff gives it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -139,6 +142,50 @@ TEST(BatchRunTest, AReportThatCannotBeWrittenKeepsItsFindingsForTheNextRun) {
   }
   EXPECT_EQ(report_labels(next.out), twice);
   EXPECT_NE(next.out.find("PaintShopTray"), std::string::npos) << next.out;
+}
+
+// The program with standard output on a pipe whose reader has already gone, as `head -1`
+// leaves it once it has its line; gives the exit status, or -1 when a signal ended it.
+int run_batch_into_a_closed_pipe(const std::filesystem::path& drive,
+                                 const std::filesystem::path& errors) {
+  int ends[2];
+  if (::pipe(ends) != 0)
+    return -1;
+  ::close(ends[0]);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, ends[1], 1);
+  posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const std::string program = OMBRELIX_BINARY_DIR "/ombrelix";
+  const std::string drive_c = "OMBRELIX_DRIVE_C=" + drive.string();
+  char* const argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("--batch"), nullptr};
+  char* const envp[] = {const_cast<char*>(drive_c.c_str()), nullptr};
+  pid_t child = -1;
+  const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv, envp);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(ends[1]);
+  int status = 0;
+  if (spawned != 0 || ::waitpid(child, &status, 0) != child)
+    return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A reader that stops early ends the report only: the run goes on to its cleanup and its
+// refresh and ends with the status it would have had, so the next run finds no change.
+TEST(BatchRunTest, AReaderThatStopsEarlyEndsOnlyTheReport) {
+  TemporaryDrive drive(DriveLayout::kEmpty);
+  demo::make_demo_drive(drive.root(), demo::windows98());
+  ASSERT_EQ(run_batch(drive.root()).status, 0);
+  demo::install_demo_application(drive.root(), demo::windows98());
+
+  const platform::TempFolder streams;
+  EXPECT_EQ(run_batch_into_a_closed_pipe(drive.root(), streams / "err"), 1);
+  EXPECT_EQ(streams.read("err"), "");
+  EXPECT_FALSE(drive.store_has("reg_log.tmp")) << "the run cleanup ran";
+  const BatchRun next = run_batch(drive.root());
+  EXPECT_EQ(next.status, 0) << next.out << next.err;
+  EXPECT_EQ(next.out, "");
 }
 
 // Bytes from a file reach the terminal only as text: control codes in caret form, code page
