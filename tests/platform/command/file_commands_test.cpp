@@ -187,6 +187,51 @@ TEST_F(FileCommandsTest, RenameThatCannotBeDoneChangesNothing) {
   EXPECT_FALSE(exists("reg.old"));
 }
 
+// The target is the old file or the moved one at every moment: replaced in one step, in the
+// spelling the folder already has for it.
+TEST_F(FileCommandsTest, MoveReplacesTheFileTheTargetNames) {
+  file("WINDOWS/ombrelix/reg.now", "new");
+  file("WINDOWS/ombrelix/REG.TXT", "old");
+  run("move /y c:\\windows\\ombrelix\\reg.now c:\\windows\\ombrelix\\reg.txt > nul");
+  EXPECT_TRUE(screen_.empty());
+  EXPECT_FALSE(exists("WINDOWS/ombrelix/reg.now"));
+  EXPECT_EQ(read("WINDOWS/ombrelix/REG.TXT"), "new");
+  EXPECT_FALSE(exists("WINDOWS/ombrelix/reg.txt"));
+
+  file("WINDOWS/a.txt", "a");
+  run("move c:\\windows\\a.txt c:\\windows\\ombrelix");
+  EXPECT_EQ(screen_,
+            std::vector<std::string>{"C:\\WINDOWS\\a.txt => C:\\WINDOWS\\ombrelix\\a.txt [ok]"});
+  EXPECT_EQ(read("WINDOWS/ombrelix/a.txt"), "a");
+}
+
+TEST_F(FileCommandsTest, MoveThatCannotBeDoneChangesNothing) {
+  file("WINDOWS/ombrelix/reg.now", "new");
+  file("WINDOWS/ombrelix/REG.TXT", "old");
+  std::filesystem::create_directories(temp_ / "WINDOWS" / "ombrelix" / "reg.now.d" / "reg.now");
+  struct Case {
+    const char* line;
+    const char* message;
+  };
+  for (const Case& failure : {
+           Case{"move c:\\windows\\ombrelix\\missing c:\\windows\\x", "File not found"},
+           Case{"move c:\\windows\\ombrelix c:\\windows\\x", "File not found"},
+           Case{"move c:\\windows\\ombrelix\\*.now c:\\windows\\x", "Invalid parameter"},
+           Case{"move c:\\windows\\ombrelix\\reg.now c:\\windows\\ombrelix\\reg.now.d",
+                "Access denied"},
+           Case{"move c:\\windows\\ombrelix\\reg.now c:\\nowhere\\reg.txt", "Access denied"},
+           Case{"move /-y c:\\windows\\ombrelix\\reg.now c:\\windows\\x", "Invalid switch - /-Y"},
+           Case{"move c:\\windows\\ombrelix\\reg.now", "Required parameter missing"},
+       }) {
+    screen_.clear();
+    run(failure.line);
+    EXPECT_EQ(screen_, std::vector<std::string>{failure.message}) << failure.line;
+  }
+  EXPECT_EQ(read("WINDOWS/ombrelix/reg.now"), "new");
+  EXPECT_EQ(read("WINDOWS/ombrelix/REG.TXT"), "old");
+  EXPECT_FALSE(exists("WINDOWS/x"));
+}
+
 TEST_F(FileCommandsTest, RenameMayChangeOnlyTheCase) {
   file("WINDOWS/readme.txt", "x");
   run("rename c:\\windows\\readme.txt README.TXT");
