@@ -1,0 +1,177 @@
+#include "crash_sweep/crash_sweep.h"
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+
+namespace ombrelix::tools::crash_sweep {
+namespace {
+
+namespace fs = std::filesystem;
+
+using Findings = std::set<std::string>;
+
+constexpr const char* kHistoryLogs[] = {"w_inilog.txt", "s_inilog.txt", "win_log.txt",
+                                        "wsys_log.txt", "reg_log.txt"};
+
+struct Ran {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string quoted(const fs::path& path) {
+  std::string text = "'";
+  for (const char c : path.string())
+    text += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return text + "'";
+}
+
+std::string read_file(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+int shell(const std::string& line) {
+  const int status = std::system(line.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void copy_drive(const fs::path& from, const fs::path& to) {
+  fs::remove_all(to);
+  // cp -a keeps what dir shows: the times and the DOS attributes in extended attributes.
+  if (shell("cp -a " + quoted(from) + " " + quoted(to)) != 0)
+    throw std::runtime_error("cannot copy " + from.string());
+}
+
+// The monitor, through the tracer when `traced` is not empty.
+Ran run_monitor(const SweepRequest& request, const fs::path& drive, const std::string& traced) {
+  const fs::path out = request.scratch / "out";
+  const fs::path err = request.scratch / "err";
+  const std::string line = "OMBRELIX_DRIVE_C=" + quoted(drive) + " " + traced +
+                           quoted(request.monitor) + " --batch </dev/null >" + quoted(out) + " 2>" +
+                           quoted(err);
+  const int status = shell(line);
+  return {status, read_file(out), read_file(err)};
+}
+
+std::string tracer_line(const SweepRequest& request, const std::string& options) {
+  return quoted(request.tracer) + " " + options + " -- ";
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r')
+      line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// A finding is every line of a report or log but the headers and end-of-report lines.
+Findings findings_in(const std::string& text) {
+  Findings found;
+  for (const std::string& line : lines_of(text)) {
+    if (!line.empty() && !line.starts_with("************") && line != "end of report")
+      found.insert(line);
+  }
+  return found;
+}
+
+fs::path store_of(const fs::path& drive) {
+  return drive / "WINDOWS" / "ombrelix";
+}
+
+Findings history_findings(const fs::path& drive) {
+  Findings found;
+  for (const char* log : kHistoryLogs) {
+    const Findings in_log = findings_in(read_file(store_of(drive) / log));
+    found.insert(in_log.begin(), in_log.end());
+  }
+  return found;
+}
+
+bool temporary_file_left(const fs::path& drive) {
+  std::error_code error;
+  for (fs::directory_iterator it(store_of(drive), error), end; !error && it != end;
+       it.increment(error)) {
+    if (it->path().filename().string().starts_with(".ombrelix-"))
+      return true;
+  }
+  return false;
+}
+
+class Sweeper {
+ public:
+  explicit Sweeper(const SweepRequest& request) : request_(request) {}
+
+  SweepResult run() {
+    const fs::path copy = request_.scratch / "drive";
+    copy_drive(request_.drive, copy);
+    const Ran uncut =
+        run_monitor(request_, copy, tracer_line(request_, "--record " + quoted(record())));
+    if (uncut.status > 1)
+      throw std::runtime_error("the uncut run failed: " + uncut.err);
+    expected_ = findings_in(uncut.out);
+    result_.cut_points = static_cast<long>(lines_of(read_file(record())).size());
+    for (long point = 1; point <= result_.cut_points; ++point)
+      cut_at(point, copy);
+    return std::move(result_);
+  }
+
+ private:
+  fs::path record() const { return request_.scratch / "calls"; }
+
+  void fail(long point, const std::string& what) {
+    result_.failures.push_back("cut at call " + std::to_string(point) + ": " + what);
+  }
+
+  void cut_at(long point, const fs::path& copy) {
+    copy_drive(request_.drive, copy);
+    const std::string options = "--stop-at " + std::to_string(point) + " --signal " +
+                                (request_.signal == 9 ? "KILL" : "TERM");
+    run_monitor(request_, copy, tracer_line(request_, options));
+    const Findings kept = history_findings(copy);
+    const Ran next = run_monitor(request_, copy, "");
+    const Ran after = run_monitor(request_, copy, "");
+
+    if (next.status > 1)
+      fail(point,
+           "the next run ended with status " + std::to_string(next.status) + ": " + next.err);
+    if (after.status != 0 || !after.out.empty())
+      fail(point, "the run after it found changes or trouble (status " +
+                      std::to_string(after.status) + "): " + after.err + after.out);
+    if (temporary_file_left(copy))
+      fail(point, "a temporary file is left in the store folder");
+    const Findings reported = findings_in(next.out);
+    for (const std::string& finding : expected_) {
+      if (!kept.contains(finding) && !reported.contains(finding))
+        fail(point, "lost: " + finding);
+    }
+    Findings seen = history_findings(copy);
+    seen.insert(reported.begin(), reported.end());
+    for (const std::string& finding : seen) {
+      if (!expected_.contains(finding))
+        fail(point, "invented: " + finding);
+    }
+  }
+
+  const SweepRequest& request_;
+  Findings expected_;
+  SweepResult result_;
+};
+
+}  // namespace
+
+SweepResult sweep(const SweepRequest& request) {
+  return Sweeper(request).run();
+}
+
+}  // namespace ombrelix::tools::crash_sweep

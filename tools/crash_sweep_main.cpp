@@ -1,0 +1,102 @@
+// Runs a program under ptrace and numbers the system calls that change files over all its
+// threads (strace's when= counts each thread apart, so it cannot say "the 40th call of the
+// run"); can send a signal at the N-th, and writes the calls it saw to a file.
+//
+//   ombrelix-crash-sweep [--stop-at N] [--signal KILL|TERM] [--record FILE] -- PROGRAM ARG...
+//
+// Ends with the program's exit status, or 128 + the signal that ended it; 125 when the
+// program could not be traced.
+//
+//   ombrelix-crash-sweep --sweep DRIVE [--signal KILL|TERM]
+//
+// cuts an `ombrelix --batch` (the one beside this program) on copies of DRIVE at each of its
+// file-changing calls, as the tests do on a small drive (crash_sweep/crash_sweep.h), and
+// prints the cut points and every broken promise; ends with 0 when there is none.
+#include <stdlib.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "crash_sweep/crash_sweep.h"
+#include "crash_sweep/file_call_tracer.h"
+
+namespace {
+
+namespace sweep = ombrelix::tools::crash_sweep;
+
+constexpr int kCannotTrace = 125;
+
+int usage() {
+  std::cerr << "usage: ombrelix-crash-sweep [--stop-at N] [--signal KILL|TERM] [--record FILE] "
+               "-- PROGRAM [ARG...]\n"
+               "       ombrelix-crash-sweep --sweep DRIVE [--signal KILL|TERM]\n";
+  return kCannotTrace;
+}
+
+int sweep_drive(const std::string& drive, int signal) {
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
+  std::string scratch = (std::filesystem::temp_directory_path() / "ombrelix-sweep-XXXXXX").string();
+  if (::mkdtemp(scratch.data()) == nullptr)
+    return kCannotTrace;
+  sweep::SweepRequest request{drive, scratch, self.parent_path() / "ombrelix", self, signal};
+  const sweep::SweepResult result = sweep::sweep(request);
+  std::filesystem::remove_all(scratch);
+  std::cout << result.cut_points << " cut points, " << result.failures.size() << " failures\n";
+  for (const std::string& failure : result.failures)
+    std::cout << failure << '\n';
+  return result.failures.empty() ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  sweep::TraceRequest request;
+  std::string record;
+  std::string drive;
+  int i = 1;
+  for (; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "--")
+      break;
+    if (i + 1 >= argc)
+      return usage();
+    const std::string_view value = argv[++i];
+    if (argument == "--stop-at") {
+      request.stop_at = std::atol(argv[i]);
+    } else if (argument == "--signal" && (value == "KILL" || value == "TERM")) {
+      request.signal = value == "KILL" ? SIGKILL : SIGTERM;
+    } else if (argument == "--record") {
+      record = value;
+    } else if (argument == "--sweep") {
+      drive = value;
+    } else {
+      return usage();
+    }
+  }
+  try {
+    if (!drive.empty())
+      return sweep_drive(drive, request.signal);
+  } catch (const std::exception& failure) {
+    std::cerr << "ombrelix-crash-sweep: " << failure.what() << '\n';
+    return kCannotTrace;
+  }
+  if (i + 1 >= argc)
+    return usage();
+  request.command.assign(argv + i + 1, argv + argc);
+  try {
+    const sweep::TraceOutcome outcome = sweep::trace_file_calls(request);
+    if (!record.empty())
+      std::ofstream(record) << sweep::format_calls(outcome.calls);
+    return outcome.exit_status;
+  } catch (const std::exception& failure) {
+    std::cerr << "ombrelix-crash-sweep: " << failure.what() << '\n';
+  }
+  return kCannotTrace;
+}
