@@ -5,20 +5,45 @@
 #include "crash_sweep/crash_sweep.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <csignal>
+#include <filesystem>
+#include <stdexcept>
 #include <string>
 
 #include "demo_drive/demo_drive.h"
 #include "demo_drive/demo_install.h"
 #include "support/case_names.h"
-#include "support/temp_folder.h"
 #include "support/temporary_drive.h"
 
 namespace ombrelix::tools::crash_sweep {
 namespace {
 
 namespace demo = tools::demo_drive;
+
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    std::string pattern =
+        (in_memory() ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path()) /
+        "ombrelix-sweep-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr)
+      throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+  }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  static bool in_memory() { return ::access("/dev/shm", W_OK) == 0; }
+  std::filesystem::path path_;
+};
 
 struct SweepCase {
   const char* name;
@@ -37,7 +62,9 @@ TEST_P(CrashSweepTest, EveryCutPointGoesOnWithNothingLostOrInvented) {
     ASSERT_EQ(std::system(first.c_str()), 0);
     demo::install_demo_application(drive.root(), demo::windows98());
   }
-  const platform::TempFolder scratch;
+  // In memory where it can be: a cut by a signal leaves the same files whatever the disk, and
+  // the syncs of hundreds of runs cost most of the sweep's time on one.
+  const ScratchFolder scratch;
   const SweepResult result =
       sweep({drive.root(), scratch.path(), OMBRELIX_BINARY_DIR "/ombrelix",
              OMBRELIX_BINARY_DIR "/ombrelix-crash-sweep", GetParam().signal});
