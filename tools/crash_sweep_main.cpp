@@ -7,11 +7,13 @@
 // Ends with the program's exit status, or 128 + the signal that ended it; 125 when the
 // program could not be traced.
 //
-//   ombrelix-crash-sweep --sweep DRIVE [--signal KILL|TERM]
+//   ombrelix-crash-sweep --sweep DRIVE [--signal KILL|TERM] [--sample-writes N]
 //
 // cuts an `ombrelix --batch` (the one beside this program) on copies of DRIVE at each of its
 // file-changing calls, as the tests do on a small drive (crash_sweep/crash_sweep.h), and
-// prints the cut points and every broken promise; ends with 0 when there is none.
+// prints the cut points and every broken promise; ends with 0 when there is none. With
+// --sample-writes, only N of the writes are cut at (and every other call): for the large
+// drive, whose run writes each of its thousands of records apart.
 #include <stdlib.h>
 
 #include <csignal>
@@ -36,19 +38,22 @@ constexpr int kCannotTrace = 125;
 int usage() {
   std::cerr << "usage: ombrelix-crash-sweep [--stop-at N] [--signal KILL|TERM] [--record FILE] "
                "-- PROGRAM [ARG...]\n"
-               "       ombrelix-crash-sweep --sweep DRIVE [--signal KILL|TERM]\n";
+               "       ombrelix-crash-sweep --sweep DRIVE [--signal KILL|TERM] "
+               "[--sample-writes N]\n";
   return kCannotTrace;
 }
 
-int sweep_drive(const std::string& drive, int signal) {
+int sweep_drive(const std::string& drive, int signal, long sampled_writes) {
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
   std::string scratch = (std::filesystem::temp_directory_path() / "ombrelix-sweep-XXXXXX").string();
   if (::mkdtemp(scratch.data()) == nullptr)
     return kCannotTrace;
-  sweep::SweepRequest request{drive, scratch, self.parent_path() / "ombrelix", self, signal};
+  sweep::SweepRequest request{drive, scratch, self.parent_path() / "ombrelix",
+                              self,  signal,  sampled_writes};
   const sweep::SweepResult result = sweep::sweep(request);
   std::filesystem::remove_all(scratch);
-  std::cout << result.cut_points << " cut points, " << result.failures.size() << " failures\n";
+  std::cout << result.calls << " file-changing calls, " << result.cut_points << " cut points, "
+            << result.failures.size() << " failures\n";
   for (const std::string& failure : result.failures)
     std::cout << failure << '\n';
   return result.failures.empty() ? 0 : 1;
@@ -60,6 +65,7 @@ int main(int argc, char** argv) {
   sweep::TraceRequest request;
   std::string record;
   std::string drive;
+  long sampled_writes = 0;
   int i = 1;
   for (; i < argc; ++i) {
     const std::string_view argument = argv[i];
@@ -76,13 +82,15 @@ int main(int argc, char** argv) {
       record = value;
     } else if (argument == "--sweep") {
       drive = value;
+    } else if (argument == "--sample-writes") {
+      sampled_writes = std::atol(argv[i]);
     } else {
       return usage();
     }
   }
   try {
     if (!drive.empty())
-      return sweep_drive(drive, request.signal);
+      return sweep_drive(drive, request.signal, sampled_writes);
   } catch (const std::exception& failure) {
     std::cerr << "ombrelix-crash-sweep: " << failure.what() << '\n';
     return kCannotTrace;

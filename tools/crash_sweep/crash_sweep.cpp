@@ -2,6 +2,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -120,10 +121,31 @@ class Sweeper {
     if (uncut.status > 1)
       throw std::runtime_error("the uncut run failed: " + uncut.err);
     expected_ = findings_in(uncut.out);
-    result_.cut_points = static_cast<long>(lines_of(read_file(record())).size());
-    for (long point = 1; point <= result_.cut_points; ++point)
+    const std::vector<long> points = cut_points(lines_of(read_file(record())));
+    result_.cut_points = static_cast<long>(points.size());
+    for (const long point : points)
       cut_at(point, copy);
     return std::move(result_);
+  }
+
+  // The record's lines begin with the call's number and name.
+  std::vector<long> cut_points(const std::vector<std::string>& calls) {
+    result_.calls = static_cast<long>(calls.size());
+    std::vector<long> points;
+    const long writes =
+        static_cast<long>(std::count_if(calls.begin(), calls.end(), [](const std::string& call) {
+          return call.find(" write ") != std::string::npos;
+        }));
+    const long every = request_.sampled_writes > 0 && writes > request_.sampled_writes
+                           ? writes / request_.sampled_writes
+                           : 1;
+    long write = 0;
+    for (long point = 1; point <= result_.calls; ++point) {
+      const bool is_write = calls[point - 1].find(" write ") != std::string::npos;
+      if (!is_write || write++ % every == 0)
+        points.push_back(point);
+    }
+    return points;
   }
 
  private:

@@ -14,10 +14,14 @@ struct SweepRequest {
   std::filesystem::path monitor;  // build/ombrelix
   std::filesystem::path tracer;   // build/ombrelix-crash-sweep
   int signal = 9;
+  // 0: cut at every call. Otherwise at every call but the writes, and at this many writes
+  // spread over the run: a run with thousands of findings writes each record apart.
+  long sampled_writes = 0;
 };
 
 struct SweepResult {
-  long cut_points = 0;                // file-changing calls of the uncut run
+  long calls = 0;                     // file-changing calls of the uncut run
+  long cut_points = 0;                // the calls cut at
   std::vector<std::string> failures;  // one line per broken promise, with its cut point
 };
 
