@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -10,5 +11,12 @@ namespace ombrelix::platform {
 // a surrogate pair counting as one, becomes "?". No best-fit substitutes ("A" for an
 // accented letter it lacks) are made.
 std::string cp1252_from_utf16(std::u16string_view text);
+
+// The other way: the Unicode character of a Windows-1252 byte. The five bytes the code page
+// leaves undefined give the control characters of the same number, as Windows maps them.
+char32_t cp1252_code_point(std::uint8_t byte);
+
+// Windows-1252 text (a registry value, a line of win.ini) as UTF-8, byte by byte.
+std::string cp1252_to_utf8(std::string_view bytes);
 
 }  // namespace ombrelix::platform
