@@ -5,6 +5,7 @@
 #include "detect/baseline_search.h"
 #include "detect/directory_counts.h"
 #include "detect/line_progress.h"
+#include "detect/reported_lines.h"
 #include "logs/scan_logs.h"
 #include "platform/services.h"
 
@@ -28,9 +29,10 @@ inline constexpr DirectoryScan kSystemDirectoryScan{
 // Compares a listing taken now (file 1) with the baseline listing (file 2) by listing key. A
 // key the forward search does not find is a new file or change; a found key of a watched file
 // whose size field differs is a size variation. Raises the directory's counts and repaints its
-// change counters with every finding.
+// change counters with every finding. The number of each line that got a record goes to
+// `reported`, when given.
 void compare_directory_listing(platform::Services& services, LineProgress& progress,
                                const DirectoryScan& scan, DirectoryCounts& counts,
-                               BaselineSearch& baseline);
+                               BaselineSearch& baseline, ReportedLines* reported = nullptr);
 
 }  // namespace ombrelix::detect

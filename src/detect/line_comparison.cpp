@@ -7,14 +7,17 @@
 namespace ombrelix::detect {
 
 void compare_lines(platform::Services& services, LineProgress& progress, const LineScan& scan,
-                   BaselineSearch& baseline, ComparedLineTest is_compared) {
+                   BaselineSearch& baseline, ComparedLineTest is_compared,
+                   ReportedLines* reported) {
   std::string current_line;
-  while (!services.at_end(kCurrentCopyNumber)) {
+  for (std::size_t number = 0; !services.at_end(kCurrentCopyNumber); ++number) {
     progress.tick();
     services.read_line(kCurrentCopyNumber, current_line);
     if (is_compared(current_line) && !baseline.find(current_line, kWholeLine)) {
       logs::write_changed_line(services, scan.logs, current_line);
       show_changes_found(services, scan.notice);
+      if (reported)
+        reported->note(number);
       baseline.start_over();
     }
     progress.step();

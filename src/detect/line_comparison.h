@@ -5,6 +5,7 @@
 #include "detect/baseline_search.h"
 #include "detect/changes_found_notice.h"
 #include "detect/line_progress.h"
+#include "detect/reported_lines.h"
 #include "logs/scan_logs.h"
 #include "platform/services.h"
 
@@ -22,8 +23,10 @@ using ComparedLineTest = bool (*)(std::string_view line);
 // Reads the current copy (file 1) to its end, one progress tick before and one progress step
 // after each line. Every compared line that the forward search does not find gets a
 // changed-line record and the notice, and the search starts over from the baseline's first
-// line. Lines that are not compared leave the baseline untouched.
+// line. Lines that are not compared leave the baseline untouched. The number of each line
+// that got a record goes to `reported`, when given.
 void compare_lines(platform::Services& services, LineProgress& progress, const LineScan& scan,
-                   BaselineSearch& baseline, ComparedLineTest is_compared);
+                   BaselineSearch& baseline, ComparedLineTest is_compared,
+                   ReportedLines* reported = nullptr);
 
 }  // namespace ombrelix::detect

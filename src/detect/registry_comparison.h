@@ -16,6 +16,6 @@ bool is_compared_registry_line(std::string_view line);
 // Compares the registry export reg.now (file 1) with reg.txt (file 2): every compared line the
 // forward search does not find is new or changed. Every line gets its tick and step.
 void compare_registry(platform::Services& services, LineProgress& progress,
-                      BaselineSearch& baseline);
+                      BaselineSearch& baseline, ReportedLines* reported = nullptr);
 
 }  // namespace ombrelix::detect

@@ -10,8 +10,9 @@ bool every_line(std::string_view) {
 }  // namespace
 
 void compare_settings_file(platform::Services& services, LineProgress& progress,
-                           const LineScan& scan, BaselineSearch& baseline) {
-  compare_lines(services, progress, scan, baseline, every_line);
+                           const LineScan& scan, BaselineSearch& baseline,
+                           ReportedLines* reported) {
+  compare_lines(services, progress, scan, baseline, every_line, reported);
 }
 
 }  // namespace ombrelix::detect

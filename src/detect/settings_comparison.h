@@ -10,6 +10,7 @@ inline constexpr LineScan kSystemIniScan{logs::kSystemIniLogs, kSystemIniNotice}
 // Compares a settings file's current copy (file 1) with its baseline line by line: every line
 // the forward search does not find is new or changed. Removed lines are not reported.
 void compare_settings_file(platform::Services& services, LineProgress& progress,
-                           const LineScan& scan, BaselineSearch& baseline);
+                           const LineScan& scan, BaselineSearch& baseline,
+                           ReportedLines* reported = nullptr);
 
 }  // namespace ombrelix::detect
