@@ -14,22 +14,31 @@ void write_log(platform::Services& services, const RunLog& log, std::ostream& ou
   services.close(log.show_number);
 }
 
-bool write_if_found(platform::Services& services, const RunLog& log, std::ostream& out) {
+bool write_if_found(platform::Services& services, const RunLog& log, std::ostream* out) {
   if (!holds_findings(services, log))
     return false;
-  write_log(services, log, out);
+  if (out)
+    write_log(services, log, *out);
   return true;
 }
 
-}  // namespace
-
-bool write_report_text(platform::Services& services, std::ostream& out) {
+bool go_through_report(platform::Services& services, std::ostream* out) {
   bool found = false;
   for (const RunLog& log : kFileScanLogs)
     found = write_if_found(services, log, out) || found;
   if (detect::system_is_windows9x(services))
     found = write_if_found(services, kRegistryLog, out) || found;
   return found;
+}
+
+}  // namespace
+
+bool write_report_text(platform::Services& services, std::ostream& out) {
+  return go_through_report(services, &out);
+}
+
+bool report_holds_findings(platform::Services& services) {
+  return go_through_report(services, nullptr);
 }
 
 }  // namespace ombrelix::console

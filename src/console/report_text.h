@@ -13,4 +13,9 @@ namespace ombrelix::console {
 // when any run log held findings.
 bool write_report_text(platform::Services& services, std::ostream& out);
 
+// The same test, through the same files, commands and numbers, without writing anything: for
+// a run whose report takes another form, so that it leaves the store folder as the text
+// report does.
+bool report_holds_findings(platform::Services& services);
+
 }  // namespace ombrelix::console
