@@ -8,6 +8,7 @@
 #include "platform/errno_map.h"
 #include "platform/error.h"
 #include "run/abort_message.h"
+#include "run/change_list_report.h"
 #include "run/disclaimer.h"
 #include "run/run_sequence.h"
 
@@ -18,8 +19,8 @@ namespace {
 // starts the monitor on a fresh drive means it to be.
 class BatchFrontEnd : public RunFrontEnd {
  public:
-  BatchFrontEnd(std::ostream& report, std::ostream& messages)
-      : report_(report), messages_(messages) {}
+  BatchFrontEnd(std::ostream& report, std::ostream& messages, BatchReport form)
+      : report_(report), messages_(messages), form_(form) {}
 
   bool disclaimer_accepted(platform::Services&) override {
     messages_ << disclaimer_text() << std::flush;
@@ -32,7 +33,12 @@ class BatchFrontEnd : public RunFrontEnd {
   // since its findings are in the history logs, and a run cut there would report them again
   // and again for as long as nobody reads the whole report.
   void show_report(platform::Services& services) override {
-    changes_found_ = console::write_report_text(services, report_);
+    if (form_ == BatchReport::kText) {
+      changes_found_ = console::write_report_text(services, report_);
+    } else {
+      changes_found_ = console::report_holds_findings(services);
+      report_ << change_list_.change_lines();
+    }
     if (!report_.flush() && !platform::reader_has_gone(report_)) {
       report_failed_ = true;
       platform::Error error(
@@ -49,12 +55,19 @@ class BatchFrontEnd : public RunFrontEnd {
               << '\n';
   }
 
+  SnapshotListener* snapshot_listener() override {
+    return form_ == BatchReport::kChangeList ? &change_list_ : nullptr;
+  }
+
   bool changes_found() const { return changes_found_; }
   bool report_failed() const { return report_failed_; }
+  const ChangeListReport& change_list() const { return change_list_; }
 
  private:
   std::ostream& report_;
   std::ostream& messages_;
+  BatchReport form_;
+  ChangeListReport change_list_;
   bool changes_found_ = false;
   bool report_failed_ = false;
 };
@@ -72,14 +85,31 @@ int exit_status(const RunOutcome& outcome, const BatchFrontEnd& front_end) {
   return kTrouble;
 }
 
+std::string_view run_end_name(RunOutcome::End end) {
+  switch (end) {
+    case RunOutcome::End::kCompleted:
+      return "completed";
+    case RunOutcome::End::kFirstRunSetup:
+      return "first_run";
+    case RunOutcome::End::kSetupDeclined:
+      return "declined";
+    case RunOutcome::End::kAborted:
+      break;
+  }
+  return "aborted";
+}
+
 }  // namespace
 
-int run_batch(platform::Services& services, std::ostream& report, std::ostream& messages) {
-  BatchFrontEnd front_end(report, messages);
+int run_batch(platform::Services& services, std::ostream& report, std::ostream& messages,
+              BatchReport form) {
+  BatchFrontEnd front_end(report, messages, form);
   int status = kTrouble;
+  RunOutcome::End end = RunOutcome::End::kAborted;
   try {
     const RunOutcome outcome = run_program(services, front_end);
     status = exit_status(outcome, front_end);
+    end = outcome.end;
     // After the abort message, the line that says what failed, where.
     if (outcome.end == RunOutcome::End::kAborted && !outcome.report.empty())
       messages << "ombrelix: " << outcome.report << '\n';
@@ -93,6 +123,9 @@ int run_batch(platform::Services& services, std::ostream& report, std::ostream& 
     messages << "ombrelix: " << platform::error_report(error) << '\n';
     status = kTrouble;
   }
+  // The change list ends with what the run came to, once that is known.
+  if (form == BatchReport::kChangeList && !front_end.report_failed())
+    report << front_end.change_list().summary_line(run_end_name(end), status) << '\n';
   // A report that could not be written whole is no answer a script can trust.
   if (!report.flush() && !front_end.report_failed() && !platform::reader_has_gone(report)) {
     messages << "ombrelix: the report could not be written to standard output\n";

@@ -16,6 +16,12 @@ inline constexpr int kTrouble = 2;
 // goes to `report` as text, the disclaimer of a first run and the abort message or error text
 // of a run that fails to `messages`, in UTF-8. Gives the exit status: kNoChange,
 // kChangesFound, or kTrouble for a run that ended on an error.
-int run_batch(platform::Services& services, std::ostream& report, std::ostream& messages);
+//
+// As kChangeList, `report` gets the complete change list instead (ombrelix --batch --json):
+// one JSON object per change where the text report would stand, then, whatever way the run
+// ended, one summary object with its exit status. Store files and exit status are the same.
+enum class BatchReport { kText, kChangeList };
+int run_batch(platform::Services& services, std::ostream& report, std::ostream& messages,
+              BatchReport form = BatchReport::kText);
 
 }  // namespace ombrelix::run

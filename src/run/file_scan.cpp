@@ -19,35 +19,38 @@ constexpr std::array<ScreenPlace, 2> kBannerAndNotice{{{10, 20}, {18, 20}}};
 constexpr std::array<ScreenPlace, 3> kBannerScanningAndNotice{{{10, 20}, {12, 27}, {18, 20}}};
 
 void compare_win_ini(RunState& state, detect::BaselineSearch& baseline) {
-  detect::compare_settings_file(state.services, state.progress, detect::kWinIniScan, baseline);
+  detect::compare_settings_file(state.services, state.progress, detect::kWinIniScan, baseline,
+                                state.reported);
 }
 void compare_system_ini(RunState& state, detect::BaselineSearch& baseline) {
-  detect::compare_settings_file(state.services, state.progress, detect::kSystemIniScan, baseline);
+  detect::compare_settings_file(state.services, state.progress, detect::kSystemIniScan, baseline,
+                                state.reported);
 }
 void compare_windows(RunState& state, detect::BaselineSearch& baseline) {
   detect::compare_directory_listing(state.services, state.progress, detect::kWindowsDirectoryScan,
-                                    state.windows, baseline);
+                                    state.windows, baseline, state.reported);
 }
 void compare_system(RunState& state, detect::BaselineSearch& baseline) {
   detect::compare_directory_listing(state.services, state.progress, detect::kSystemDirectoryScan,
-                                    state.system, baseline);
+                                    state.system, baseline, state.reported);
 }
 
 const std::array<FileScan, 4> kFileScans{{
     {33, "  Win.ini file    ", "************ Win.ini report", logs::kWinIniLogs, false,
-     store::kWinIniSnapshot, store::kWinIniCurrent, store::kWinIniBaseline, compare_win_ini,
-     kBannerAndNotice},
+     detect::ChangeArea::kWinIni, store::kWinIniSnapshot, store::kWinIniCurrent,
+     store::kWinIniBaseline, compare_win_ini, kBannerAndNotice},
     {32, "  System.ini file    ", "************ System.ini report ", logs::kSystemIniLogs, false,
-     store::kSystemIniSnapshot, store::kSystemIniCurrent, store::kSystemIniBaseline,
-     compare_system_ini, kBannerScanningAndNotice},
+     detect::ChangeArea::kSystemIni, store::kSystemIniSnapshot, store::kSystemIniCurrent,
+     store::kSystemIniBaseline, compare_system_ini, kBannerScanningAndNotice},
     {33, "Windows directory", "************ Windows report", logs::kWindowsLogs, false,
-     store::kWindowsSnapshot, store::kWindowsCurrent, store::kWindowsBaseline, compare_windows,
-     kBannerAndNotice},
+     detect::ChangeArea::kWindowsFolder, store::kWindowsSnapshot, store::kWindowsCurrent,
+     store::kWindowsBaseline, compare_windows, kBannerAndNotice},
     {30,
      "Windows\\system directory         ",
      "************ Windows\\System report",
      logs::kSystemLogs,
      true,
+     detect::ChangeArea::kSystemFolder,
      store::kSystemSnapshot,
      store::kSystemCurrent,
      store::kSystemBaseline,
@@ -81,7 +84,7 @@ void run_file_scan(RunState& state, const FileScan& scan) {
     state.progress.reset();
   services.run_command(scan.snapshot_command);
 
-  compare_snapshot(state, scan.current_copy, scan.baseline, scan.compare);
+  compare_snapshot(state, scan.area, scan.current_copy, scan.baseline, scan.compare);
 
   logs::write_end_of_report(services, scan.logs);
   console::no_change_check(services, scan.logs.run_log);

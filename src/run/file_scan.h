@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "detect/baseline_search.h"
+#include "detect/change.h"
 #include "logs/scan_logs.h"
 #include "run/run_state.h"
 #include "run/snapshot_comparison.h"
@@ -23,6 +24,7 @@ struct FileScan {
   std::string_view report_label;
   logs::ScanLogs logs;
   bool restarts_progress;
+  detect::ChangeArea area;
   std::string_view snapshot_command;
   std::string_view current_copy;
   std::string_view baseline;

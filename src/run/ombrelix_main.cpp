@@ -85,14 +85,14 @@ int run(platform::Drive& drive) {
 }
 
 // The run for scripts: no terminal is taken over, so nothing needs giving back.
-int run_batch(platform::Drive& drive) {
+int run_batch(platform::Drive& drive, ombrelix::run::BatchReport form) {
   std::ios::sync_with_stdio(false);
   platform::let_broken_pipes_fail_writes();
   platform::BatchDevice device;
   platform::command::Interpreter interpreter(drive);
   platform::Services services(device, drive, interpreter);
   try {
-    return ombrelix::run::run_batch(services, platform::standard_output(), std::cerr);
+    return ombrelix::run::run_batch(services, platform::standard_output(), std::cerr, form);
   } catch (const std::exception& failure) {
     std::cerr << "ombrelix: " << failure.what() << '\n';
   }
@@ -120,6 +120,7 @@ std::optional<int> answer_arguments(ombrelix::run::ProgramRequest request,
     case ombrelix::run::ProgramRequest::kRun:
     case ombrelix::run::ProgramRequest::kBatch:
     case ombrelix::run::ProgramRequest::kRetakeBaselines:
+    case ombrelix::run::ProgramRequest::kBatchJson:
       return std::nullopt;
     case ombrelix::run::ProgramRequest::kHelp:
       std::cout << ombrelix::run::usage_text() << std::flush;
@@ -127,6 +128,9 @@ std::optional<int> answer_arguments(ombrelix::run::ProgramRequest request,
     case ombrelix::run::ProgramRequest::kVersion:
       std::cout << ombrelix::run::version_text() << std::flush;
       return 0;
+    case ombrelix::run::ProgramRequest::kJsonWithoutBatch:
+      std::cerr << "ombrelix: --json works only with --batch (ombrelix --batch --json)\n";
+      return kTrouble;
     case ombrelix::run::ProgramRequest::kRefused:
       break;
   }
@@ -147,7 +151,8 @@ int main(int argc, char** argv) {
   if (const std::optional<int> answered = answer_arguments(request, arguments))
     return *answered;
   const bool retake = request == ombrelix::run::ProgramRequest::kRetakeBaselines;
-  const bool batch = request == ombrelix::run::ProgramRequest::kBatch || retake;
+  const bool batch = request == ombrelix::run::ProgramRequest::kBatch ||
+                     request == ombrelix::run::ProgramRequest::kBatchJson || retake;
   if (!batch && !terminal::standard_streams_are_terminals()) {
     std::cerr << "ombrelix: standard input and standard output must be a terminal (ombrelix "
                  "--batch runs without one)\n";
@@ -168,7 +173,9 @@ int main(int argc, char** argv) {
   if (retake)
     return retake_baselines(drive);
   if (batch)
-    return run_batch(drive);
+    return run_batch(drive, request == ombrelix::run::ProgramRequest::kBatchJson
+                                ? ombrelix::run::BatchReport::kChangeList
+                                : ombrelix::run::BatchReport::kText);
   std::setlocale(LC_ALL, "");
   std::atexit(restore_at_exit);
   std::set_terminate(restore_and_terminate);

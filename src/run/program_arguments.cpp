@@ -4,7 +4,7 @@ namespace ombrelix::run {
 namespace {
 
 constexpr std::string_view kUsage =
-    "Usage: ombrelix [--batch]\n"
+    "Usage: ombrelix [--batch [--json]]\n"
     "       ombrelix --retake-baselines\n"
     "       ombrelix --help | --version\n"
     "\n"
@@ -28,6 +28,8 @@ constexpr std::string_view kUsage =
     "             take the present state as the baselines the next run compares\n"
     "             with, keeping the history logs: for a store folder that lost a\n"
     "             baseline (the run then refuses to start and says so)\n"
+    "  --json     with --batch: instead of the report, every change between the\n"
+    "             snapshots, reported or not, as JSON Lines, then a summary line\n"
     "  --help     show this text and end\n"
     "  --version  show the version and end\n"
     "\n"
@@ -45,13 +47,20 @@ constexpr std::string_view kVersion = "ombrelix " OMBRELIX_VERSION "\n";
 ProgramRequest program_request(std::span<const std::string_view> arguments) {
   if (arguments.empty())
     return ProgramRequest::kRun;
-  if (arguments.size() > 1)
+  if (arguments.size() == 2) {
+    const bool batch = arguments[0] == "--batch" || arguments[1] == "--batch";
+    const bool json = arguments[0] == "--json" || arguments[1] == "--json";
+    return batch && json ? ProgramRequest::kBatchJson : ProgramRequest::kRefused;
+  }
+  if (arguments.size() > 2)
     return ProgramRequest::kRefused;
   const std::string_view argument = arguments.front();
   if (argument == "--batch")
     return ProgramRequest::kBatch;
   if (argument == "--retake-baselines")
     return ProgramRequest::kRetakeBaselines;
+  if (argument == "--json")
+    return ProgramRequest::kJsonWithoutBatch;
   if (argument == "--help")
     return ProgramRequest::kHelp;
   if (argument == "--version")

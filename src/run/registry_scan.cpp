@@ -35,7 +35,7 @@ void announce_detection(platform::Services& services) {
 }
 
 void compare_exports(RunState& state, detect::BaselineSearch& baseline) {
-  detect::compare_registry(state.services, state.progress, baseline);
+  detect::compare_registry(state.services, state.progress, baseline, state.reported);
 }
 
 // Once this run's export is the baseline, its findings are nowhere but in the history log:
@@ -62,7 +62,8 @@ void run_registry_scan(RunState& state) {
   console::scan_panel(services);
   state.progress.reset();
 
-  compare_snapshot(state, store::kRegistryCurrent, store::kRegistryBaseline, compare_exports);
+  compare_snapshot(state, detect::ChangeArea::kRegistry, store::kRegistryCurrent,
+                   store::kRegistryBaseline, compare_exports);
   console::result_panel(services);
   logs::write_end_of_report(services, logs::kRegistryLogs);
   console::no_change_check(services, logs::kRegistryLogs.run_log);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/services.h"
+#include "run/snapshot_listener.h"
 
 namespace ombrelix::run {
 
@@ -19,6 +20,8 @@ class RunFrontEnd {
   // screen shows `screen_text` (up to 58 characters); a script gets `line` on its own.
   virtual void tell_recovery(platform::Services& services, std::string_view screen_text,
                              std::string_view line) = 0;
+  // A front end that lists the changes themselves is told of each compared snapshot.
+  virtual SnapshotListener* snapshot_listener() { return nullptr; }
 };
 
 // The disclaimer screen, the report viewer and the abort message on the screen.

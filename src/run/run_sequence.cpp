@@ -71,6 +71,7 @@ void scans_and_final_phase(RunState& state, RunFrontEnd& front_end, const StoreC
 
 RunOutcome run_program(platform::Services& services, RunFrontEnd& front_end) {
   RunState state(services);
+  state.snapshot_listener = front_end.snapshot_listener();
   console::show_title_screen(services);
   console::inner_panel_clear(services);
   console::scan_panel(services);

@@ -2,7 +2,9 @@
 
 #include "console/progress_bar.h"
 #include "detect/directory_counts.h"
+#include "detect/reported_lines.h"
 #include "platform/services.h"
+#include "run/snapshot_listener.h"
 
 namespace ombrelix::run {
 
@@ -15,6 +17,10 @@ struct RunState {
   console::ProgressBar progress;
   detect::DirectoryCounts windows;
   detect::DirectoryCounts system;
+  // Told of each compared snapshot, when the run lists its changes; then `reported` collects
+  // the lines the comparison under way reports.
+  SnapshotListener* snapshot_listener = nullptr;
+  detect::ReportedLines* reported = nullptr;
 };
 
 }  // namespace ombrelix::run
