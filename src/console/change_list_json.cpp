@@ -220,6 +220,8 @@ std::string change_json(ChangeArea area, const detect::Change& change) {
       .string("change", kKindNames[index_of(change.kind)])
       .boolean("reported", change.reported);
   add_place(object, area, change);
+  if (change.line)
+    object.number("line", static_cast<std::int64_t>(*change.line + 1));
   if (change.old_text)
     object.json("old", side_json(area, change.subject, *change.old_text));
   if (change.new_text)

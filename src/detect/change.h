@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -37,6 +38,8 @@ struct Change {
   // the thing does not exist (and for keys and sections).
   std::optional<std::string> old_text;
   std::optional<std::string> new_text;
+  // Where it begins in the current copy (from 0); none for what was removed.
+  std::optional<std::size_t> line;
 };
 
 }  // namespace ombrelix::detect

@@ -46,6 +46,8 @@ Change change_of(const SnapshotItem& item, ChangeKind kind, bool reported) {
   change.reported = reported;
   change.place = item.place;
   change.name = item.name;
+  if (kind != ChangeKind::kRemoved)
+    change.line = item.line;
   return change;
 }
 

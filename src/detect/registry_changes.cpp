@@ -15,6 +15,7 @@ constexpr std::string_view kContinuationIndent = "  ";
 
 struct ExportKey {
   std::string_view path;
+  std::size_t line = 0;
   std::size_t first_item = 0;
   std::size_t item_count = 0;
 };
@@ -88,7 +89,7 @@ class ExportParser {
       return number;
     if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
       close_key();
-      parsed_.keys.push_back({line.substr(1, line.size() - 2), parsed_.items.size(), 0});
+      parsed_.keys.push_back({line.substr(1, line.size() - 2), number, parsed_.items.size(), 0});
       return number;
     }
     const std::optional<ValueLine> value = value_line(line);
@@ -190,6 +191,7 @@ Change item_change(const SnapshotItem& item, ChangeKind kind, bool reported) {
     change.old_text = std::string(item.data);
   } else {
     change.new_text = std::string(item.data);
+    change.line = item.line;
   }
   return change;
 }
@@ -201,6 +203,8 @@ void whole_key(const ParsedExport& parsed, const ExportKey& key, ChangeKind kind
   change.subject = ChangeSubject::kKey;
   change.kind = kind;
   change.place = key.path;
+  if (kind == ChangeKind::kAdded)
+    change.line = key.line;
   out.push_back(std::move(change));
   for (const SnapshotItem& item : parsed.items_of(key)) {
     const bool is_reported = kind == ChangeKind::kAdded && reported.contains(item.line);

@@ -137,7 +137,8 @@ std::optional<int> answer_arguments(ombrelix::run::ProgramRequest request,
   if (arguments.size() == 1) {
     std::cerr << "ombrelix: unknown argument: " << arguments.front() << "\n\n";
   } else {
-    std::cerr << "ombrelix: takes at most one argument, not " << arguments.size() << "\n\n";
+    std::cerr << "ombrelix: takes at most one argument (two for --batch --json), not "
+              << arguments.size() << "\n\n";
   }
   std::cerr << ombrelix::run::usage_text();
   return kTrouble;
