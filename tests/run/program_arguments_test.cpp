@@ -70,7 +70,15 @@ INSTANTIATE_TEST_SUITE_P(
                       ArgumentCase{"DosHelp", "'/?'", 2, "ombrelix: unknown argument: /?"},
                       ArgumentCase{"EmptyArgument", "''", 2, "ombrelix: unknown argument: \n"},
                       ArgumentCase{"HelpTwice", "--help --help", 2,
-                                   "ombrelix: takes at most one argument, not 2"},
+                                   "ombrelix: takes at most one argument (two for --batch "
+                                   "--json), not 2"},
+                      // The change list takes the place of the text report of a batch run.
+                      ArgumentCase{"JsonWithoutBatch", "--json", 2,
+                                   "ombrelix: --json works only with --batch (ombrelix --batch "
+                                   "--json)\n"},
+                      ArgumentCase{"JsonTwice", "--json --json", 2,
+                                   "ombrelix: takes at most one argument (two for --batch "
+                                   "--json), not 2"},
                       ArgumentCase{"AFolder", "WINDOWS", 2, "ombrelix: unknown argument: WINDOWS"}),
     [](const ::testing::TestParamInfo<ArgumentCase>& info) { return info.param.name; });
 
