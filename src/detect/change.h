@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -20,7 +21,7 @@ enum class ChangeKind {
 
 // What a change is about: registry keys and values, settings sections and entries, listing
 // files and folders, and lines that are none of these.
-enum class ChangeSubject { kKey, kValue, kSection, kEntry, kLine, kFile, kFolder };
+enum class ChangeSubject : std::uint8_t { kKey, kValue, kSection, kEntry, kLine, kFile, kFolder };
 
 // One change between a baseline and the current copy, in the snapshots' own bytes.
 struct Change {

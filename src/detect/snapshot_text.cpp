@@ -1,5 +1,7 @@
 #include "detect/snapshot_text.h"
 
+#include <algorithm>
+
 namespace ombrelix::detect {
 
 SnapshotText SnapshotText::read(platform::Services& services, std::string_view dos_path,
@@ -23,8 +25,17 @@ SnapshotText SnapshotText::of_lines(const std::vector<std::string>& lines) {
 }
 
 void SnapshotText::add(std::string_view line) {
-  text_ += line;
-  starts_.push_back(text_.size());
+  if (line.size() > room_in_block_) {
+    const std::size_t size = std::max(kBlockSize, line.size());
+    blocks_.push_back(std::make_unique_for_overwrite<char[]>(size));
+    next_ = blocks_.back().get();
+    room_in_block_ = size;
+  }
+  std::copy(line.begin(), line.end(), next_);
+  lines_.emplace_back(next_, line.size());
+  next_ += line.size();
+  room_in_block_ -= line.size();
+  text_size_ += line.size();
 }
 
 }  // namespace ombrelix::detect

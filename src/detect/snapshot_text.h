@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,20 +16,25 @@ class SnapshotText {
  public:
   // Opens dos_path for input as `number`, reads it to its end and closes it again.
   static SnapshotText read(platform::Services& services, std::string_view dos_path, int number);
-  // The lines of text given whole, split at LF (tests).
+  // The lines given (tests).
   static SnapshotText of_lines(const std::vector<std::string>& lines);
 
-  std::size_t size() const { return starts_.size() - 1; }
-  std::string_view line(std::size_t number) const {
-    return std::string_view(text_).substr(starts_[number], starts_[number + 1] - starts_[number]);
-  }
+  std::size_t size() const { return lines_.size(); }
+  std::string_view line(std::size_t number) const { return lines_[number]; }
+  // The bytes of all lines together, line ends not counted.
+  std::size_t text_size() const { return text_size_; }
 
  private:
   SnapshotText() = default;
   void add(std::string_view line);
 
-  std::string text_;
-  std::vector<std::size_t> starts_{0};
+  // The text in blocks that never move, so that growing copies nothing already held.
+  static constexpr std::size_t kBlockSize = std::size_t{1} << 20;
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  std::size_t room_in_block_ = 0;
+  char* next_ = nullptr;
+  std::vector<std::string_view> lines_;
+  std::size_t text_size_ = 0;
 };
 
 }  // namespace ombrelix::detect

@@ -2,8 +2,6 @@
 
 #include <cstdint>
 
-#include "platform/cp437.h"
-
 namespace ombrelix::platform {
 namespace {
 
@@ -55,19 +53,6 @@ char32_t cp1252_code_point(std::uint8_t byte) {
   if (byte >= 0x80 && byte < 0xA0)
     return kHighControlsRow[byte - 0x80];
   return byte;
-}
-
-std::string cp1252_to_utf8(std::string_view bytes) {
-  std::string text;
-  text.reserve(bytes.size());
-  for (const char byte : bytes) {
-    if (static_cast<unsigned char>(byte) < 0x80) {
-      text.push_back(byte);
-    } else {
-      text += utf8_of(cp1252_code_point(static_cast<std::uint8_t>(byte)));
-    }
-  }
-  return text;
 }
 
 }  // namespace ombrelix::platform

@@ -16,7 +16,4 @@ std::string cp1252_from_utf16(std::u16string_view text);
 // leaves undefined give the control characters of the same number, as Windows maps them.
 char32_t cp1252_code_point(std::uint8_t byte);
 
-// Windows-1252 text (a registry value, a line of win.ini) as UTF-8, byte by byte.
-std::string cp1252_to_utf8(std::string_view bytes);
-
 }  // namespace ombrelix::platform

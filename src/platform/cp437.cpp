@@ -121,20 +121,6 @@ std::string cp437_line_to_utf8(std::string_view line) {
   return text;
 }
 
-std::string cp437_text_to_utf8(std::string_view text) {
-  std::string utf8;
-  utf8.reserve(text.size());
-  for (const char byte : text) {
-    const auto code = static_cast<std::uint8_t>(byte);
-    if (code < kFirstNonAscii) {
-      utf8 += byte;
-    } else {
-      utf8 += cp437_to_utf8(code);
-    }
-  }
-  return utf8;
-}
-
 std::optional<std::uint8_t> cp437_of_code_point(char32_t code_point) {
   const auto& table = upper_half_by_code_point();
   const auto found = table.find(code_point);

@@ -21,10 +21,6 @@ std::string_view cp437_to_utf8(std::uint8_t glyph);
 // Escape, "^I" for a tab), so that nothing a file holds can act on the terminal.
 std::string cp437_line_to_utf8(std::string_view line);
 
-// The same text for a format that escapes control codes itself (JSON): codes 0-126 stay as
-// they are, 127-255 become the UTF-8 characters of their glyphs.
-std::string cp437_text_to_utf8(std::string_view text);
-
 // The code page 437 character (128-255) of a Unicode character, when the code page has one;
 // plain ASCII is its own character and does not come here.
 std::optional<std::uint8_t> cp437_of_code_point(char32_t code_point);

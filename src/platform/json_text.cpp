@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "platform/cp1252.h"
 #include "platform/cp437.h"
 
 namespace ombrelix::platform {
@@ -12,6 +13,10 @@ constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 
 bool is_control(char32_t code_point) {
   return code_point < 0x20 || (code_point >= 0x7F && code_point < 0xA0);
+}
+
+bool is_plain(unsigned char byte) {
+  return byte >= 0x20 && byte < 0x7F && byte != '"' && byte != '\\';
 }
 
 void append_escaped(std::string& out, char32_t code_point) {
@@ -39,91 +44,118 @@ void append_escaped(std::string& out, char32_t code_point) {
   out.push_back(kHexDigits[code_point & 0xF]);
 }
 
+void append_code_point(std::string& out, char32_t code_point) {
+  if (is_control(code_point) || code_point == '"' || code_point == '\\') {
+    append_escaped(out, code_point);
+  } else {
+    out += utf8_of(code_point);
+  }
+}
+
+// Returns how many bytes of text, from `at`, it took.
+std::size_t append_utf8_character(std::string& out, std::string_view text, std::size_t at) {
+  const auto lead = static_cast<unsigned char>(text[at]);
+  const std::size_t length = utf8_sequence_length(lead);
+  const std::optional<char32_t> code_point =
+      length == 0 || at + length > text.size() ? std::nullopt
+                                               : decode_utf8(text.substr(at, length));
+  if (!code_point) {
+    out += kReplacement;
+    return 1;
+  }
+  if (is_control(*code_point)) {
+    append_escaped(out, *code_point);
+  } else {
+    out.append(text.substr(at, length));
+  }
+  return length;
+}
+
 }  // namespace
 
-void append_json_string(std::string& out, std::string_view utf8) {
+void append_json_string(std::string& out, std::string_view text, TextCode code) {
   out.push_back('"');
-  for (std::size_t at = 0; at < utf8.size();) {
-    const auto lead = static_cast<unsigned char>(utf8[at]);
-    if (lead < 0x80) {
-      if (is_control(lead) || lead == '"' || lead == '\\') {
-        append_escaped(out, lead);
-      } else {
-        out.push_back(static_cast<char>(lead));
-      }
+  for (std::size_t at = 0; at < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    if (is_plain(byte)) {
+      // Most text is plain: it goes over in runs.
+      std::size_t end = at + 1;
+      while (end < text.size() && is_plain(static_cast<unsigned char>(text[end])))
+        ++end;
+      out.append(text.substr(at, end - at));
+      at = end;
+    } else if (byte < 0x7F) {
+      append_escaped(out, byte);
       ++at;
-      continue;
-    }
-    const std::size_t length = utf8_sequence_length(lead);
-    const std::optional<char32_t> code_point = length == 0 || at + length > utf8.size()
-                                                   ? std::nullopt
-                                                   : decode_utf8(utf8.substr(at, length));
-    if (!code_point) {
-      out += kReplacement;
+    } else if (code == TextCode::kCp1252) {
+      append_code_point(out, cp1252_code_point(byte));
       ++at;
-    } else if (is_control(*code_point)) {
-      append_escaped(out, *code_point);
-      at += length;
+    } else if (code == TextCode::kCp437) {
+      append_code_point(out, cp437_code_point(byte));
+      ++at;
+    } else if (byte == 0x7F) {
+      append_escaped(out, byte);
+      ++at;
     } else {
-      out.append(utf8.substr(at, length));
-      at += length;
+      at += append_utf8_character(out, text, at);
     }
   }
   out.push_back('"');
 }
 
-std::string json_string(std::string_view utf8) {
+std::string json_string(std::string_view text, TextCode code) {
   std::string out;
-  append_json_string(out, utf8);
+  append_json_string(out, text, code);
   return out;
 }
 
-void JsonObject::begin_field(std::string_view name) {
-  if (text_.size() > 1)
-    text_.push_back(',');
-  append_json_string(text_, name);
-  text_.push_back(':');
+JsonObject::JsonObject(std::string& out) : out_(out) {
+  out_.push_back('{');
 }
 
-JsonObject& JsonObject::string(std::string_view name, std::string_view utf8) {
+void JsonObject::begin_field(std::string_view name) {
+  if (!first_)
+    out_.push_back(',');
+  first_ = false;
+  append_json_string(out_, name);
+  out_.push_back(':');
+}
+
+JsonObject& JsonObject::string(std::string_view name, std::string_view text, TextCode code) {
   begin_field(name);
-  append_json_string(text_, utf8);
+  append_json_string(out_, text, code);
   return *this;
 }
 
 JsonObject& JsonObject::number(std::string_view name, std::int64_t value) {
   begin_field(name);
-  text_ += std::to_string(value);
+  out_ += std::to_string(value);
   return *this;
 }
 
 JsonObject& JsonObject::boolean(std::string_view name, bool value) {
   begin_field(name);
-  text_ += value ? "true" : "false";
+  out_ += value ? "true" : "false";
   return *this;
 }
 
 JsonObject& JsonObject::null(std::string_view name) {
   begin_field(name);
-  text_ += "null";
+  out_ += "null";
   return *this;
 }
 
-JsonObject& JsonObject::json(std::string_view name, std::string_view value) {
+std::string& JsonObject::field(std::string_view name) {
   begin_field(name);
-  text_ += value;
-  return *this;
+  return out_;
 }
 
-JsonArray& JsonArray::json(std::string_view value) {
-  if (text_.size() > 1)
-    text_.push_back(',');
-  text_ += value;
+JsonArray& JsonArray::string(std::string_view text, TextCode code) {
+  if (!first_)
+    out_.push_back(',');
+  first_ = false;
+  append_json_string(out_, text, code);
   return *this;
-}
-
-JsonArray& JsonArray::string(std::string_view utf8) {
-  return json(json_string(utf8));
 }
 
 }  // namespace ombrelix::platform
