@@ -7,8 +7,6 @@
 
 #include "detect/listing_entry.h"
 #include "detect/registry_data.h"
-#include "platform/cp1252.h"
-#include "platform/cp437.h"
 #include "platform/json_text.h"
 
 namespace ombrelix::console {
@@ -55,9 +53,9 @@ std::string_view folder_path(ChangeArea area) {
   return area == ChangeArea::kWindowsFolder ? "C:\\WINDOWS" : "C:\\WINDOWS\\SYSTEM";
 }
 
-// Snapshot bytes as UTF-8: listings are code page 437, everything else Windows-1252.
-std::string text_of(ChangeArea area, std::string_view bytes) {
-  return is_listing(area) ? platform::cp437_text_to_utf8(bytes) : platform::cp1252_to_utf8(bytes);
+// Listings are code page 437, everything else Windows-1252.
+platform::TextCode code_of(ChangeArea area) {
+  return is_listing(area) ? platform::TextCode::kCp437 : platform::TextCode::kCp1252;
 }
 
 constexpr std::array<std::string_view, 12> kRegistryTypeNames = {"REG_NONE",
@@ -81,35 +79,30 @@ std::string type_name(std::uint32_t type) {
   return text;
 }
 
-std::string hex_text(std::string_view bytes) {
+void append_hex_text(std::string& out, std::string_view bytes) {
   constexpr char kDigits[] = "0123456789abcdef";
-  std::string hex;
-  hex.reserve(2 * bytes.size());
+  out.push_back('"');
   for (const char byte : bytes) {
-    hex.push_back(kDigits[static_cast<unsigned char>(byte) >> 4]);
-    hex.push_back(kDigits[static_cast<unsigned char>(byte) & 0xF]);
+    out.push_back(kDigits[static_cast<unsigned char>(byte) >> 4]);
+    out.push_back(kDigits[static_cast<unsigned char>(byte) & 0xF]);
   }
-  return hex;
-}
-
-std::string string_json(std::string_view bytes) {
-  return platform::json_string(platform::cp1252_to_utf8(bytes.substr(0, bytes.find('\0'))));
+  out.push_back('"');
 }
 
 // The strings of a multi-string, up to the empty one that ends it.
-std::string multi_string_json(std::string_view bytes) {
-  platform::JsonArray strings;
+void append_multi_string(std::string& out, std::string_view bytes) {
+  platform::JsonArray strings(out);
   while (!bytes.empty()) {
     const std::size_t end = bytes.find('\0');
     const std::string_view one = bytes.substr(0, end);
     if (one.empty())
       break;
-    strings.string(platform::cp1252_to_utf8(one));
+    strings.string(one, platform::TextCode::kCp1252);
     if (end == std::string_view::npos)
       break;
     bytes.remove_prefix(end + 1);
   }
-  return strings.text();
+  strings.end();
 }
 
 std::uint32_t little_endian(std::string_view bytes) {
@@ -119,88 +112,95 @@ std::uint32_t little_endian(std::string_view bytes) {
   return number;
 }
 
-std::string data_json(const detect::RegistryData& data) {
+void append_data(std::string& out, const detect::RegistryData& data) {
+  const std::string_view bytes = data.bytes;
   switch (data.type) {
     case detect::kRegistryString:
     case detect::kRegistryExpandString:
-      return string_json(data.bytes);
+      platform::append_json_string(out, bytes.substr(0, bytes.find('\0')),
+                                   platform::TextCode::kCp1252);
+      return;
     case detect::kRegistryMultiString:
-      return multi_string_json(data.bytes);
+      append_multi_string(out, bytes);
+      return;
     case detect::kRegistryDword:
-      if (data.bytes.size() == 4)
-        return std::to_string(little_endian(data.bytes));
+      if (bytes.size() == 4) {
+        out += std::to_string(little_endian(bytes));
+        return;
+      }
       break;
     default:
       break;
   }
-  return platform::json_string(hex_text(data.bytes));
+  append_hex_text(out, bytes);
 }
 
 // {"type": "REG_SZ", "data": "..."}; data the export writes in no known form is given as
 // it stands, with the type "unknown".
-std::string registry_value_json(std::string_view text) {
+void append_registry_value(std::string& out, std::string_view text) {
   const std::optional<detect::RegistryData> data = detect::registry_data(text);
-  JsonObject value;
+  JsonObject value(out);
   if (!data) {
-    value.string("type", "unknown").string("data", platform::cp1252_to_utf8(text));
+    value.string("type", "unknown").string("data", text, platform::TextCode::kCp1252);
   } else {
-    value.string("type", type_name(data->type)).json("data", data_json(*data));
+    value.string("type", type_name(data->type));
+    append_data(value.field("data"), *data);
   }
-  return value.text();
+  value.end();
 }
 
-std::string listing_entry_json(std::string_view line) {
+void append_listing_entry(std::string& out, std::string_view line) {
   const std::optional<detect::ListingEntry> entry = detect::listing_entry(line);
-  JsonObject fields;
-  if (!entry)
-    return fields.text();
-  fields.string("long_name", platform::cp437_text_to_utf8(entry->long_name))
-      .boolean("folder", entry->is_folder);
-  if (entry->is_folder) {
-    fields.null("size");
-  } else {
-    fields.number("size", static_cast<std::int64_t>(entry->size));
+  JsonObject fields(out);
+  if (entry) {
+    fields.string("long_name", entry->long_name, platform::TextCode::kCp437)
+        .boolean("folder", entry->is_folder);
+    if (entry->is_folder) {
+      fields.null("size");
+    } else {
+      fields.number("size", static_cast<std::int64_t>(entry->size));
+    }
+    fields.string("date", entry->date).string("time", entry->time);
   }
-  fields.string("date", entry->date).string("time", entry->time);
-  return fields.text();
+  fields.end();
 }
 
 // The old or new side of a change in its area's form.
-std::string side_json(ChangeArea area, ChangeSubject subject, std::string_view text) {
-  if (subject == ChangeSubject::kValue)
-    return registry_value_json(text);
-  if (subject == ChangeSubject::kFile || subject == ChangeSubject::kFolder)
-    return listing_entry_json(text);
-  return platform::json_string(text_of(area, text));
+void append_side(std::string& out, ChangeArea area, ChangeSubject subject, std::string_view text) {
+  if (subject == ChangeSubject::kValue) {
+    append_registry_value(out, text);
+  } else if (subject == ChangeSubject::kFile || subject == ChangeSubject::kFolder) {
+    append_listing_entry(out, text);
+  } else {
+    platform::append_json_string(out, text, code_of(area));
+  }
 }
 
 void add_place(JsonObject& object, ChangeArea area, const detect::Change& change) {
+  const platform::TextCode code = code_of(area);
   switch (change.subject) {
     case ChangeSubject::kKey:
     case ChangeSubject::kValue:
-      object.string("key", text_of(area, change.place));
+      object.string("key", change.place, code);
       if (change.subject == ChangeSubject::kValue)
-        object.string("name", text_of(area, change.name));
+        object.string("name", change.name, code);
       return;
     case ChangeSubject::kSection:
-      object.string("section", text_of(area, change.name));
+      object.string("section", change.name, code);
       return;
     case ChangeSubject::kEntry:
-      object.string("section", text_of(area, change.place));
-      object.string("key", text_of(area, change.name));
+      object.string("section", change.place, code).string("key", change.name, code);
       return;
     case ChangeSubject::kFile:
-    case ChangeSubject::kFolder: {
-      const std::string name = text_of(area, change.name);
-      object.string("short_name", name);
-      object.string("path", std::string(folder_path(area)) + "\\" + name);
+    case ChangeSubject::kFolder:
+      object.string("short_name", change.name, code)
+          .string("path", std::string(folder_path(area)) + "\\" + change.name, code);
       return;
-    }
     case ChangeSubject::kLine:
       if (area == ChangeArea::kRegistry) {
-        object.string("key", text_of(area, change.place));
+        object.string("key", change.place, code);
       } else if (!is_listing(area)) {
-        object.string("section", text_of(area, change.place));
+        object.string("section", change.place, code);
       }
       return;
   }
@@ -212,8 +212,8 @@ std::size_t index_of(auto value) {
 
 }  // namespace
 
-std::string change_json(ChangeArea area, const detect::Change& change) {
-  JsonObject object;
+void append_change_json(std::string& out, ChangeArea area, const detect::Change& change) {
+  JsonObject object(out);
   object.number("format", kChangeListFormat)
       .string("area", kAreaNames[index_of(area)])
       .string("what", kSubjectNames[index_of(change.subject)])
@@ -223,10 +223,16 @@ std::string change_json(ChangeArea area, const detect::Change& change) {
   if (change.line)
     object.number("line", static_cast<std::int64_t>(*change.line + 1));
   if (change.old_text)
-    object.json("old", side_json(area, change.subject, *change.old_text));
+    append_side(object.field("old"), area, change.subject, *change.old_text);
   if (change.new_text)
-    object.json("new", side_json(area, change.subject, *change.new_text));
-  return object.text();
+    append_side(object.field("new"), area, change.subject, *change.new_text);
+  object.end();
+}
+
+std::string change_json(ChangeArea area, const detect::Change& change) {
+  std::string out;
+  append_change_json(out, area, change);
+  return out;
 }
 
 void ChangeTally::count(ChangeArea area, const detect::Change& change) {
@@ -240,34 +246,38 @@ void ChangeTally::compared(ChangeArea area) {
 }
 
 std::string ChangeTally::summary_json(std::string_view run_end, int exit_status) const {
-  JsonObject counts;
   std::size_t changes = 0;
+  std::string counts;
+  JsonObject of_areas(counts);
   for (std::size_t area = 0; area < kAreas; ++area) {
     if (!compared_[area]) {
-      counts.null(kAreaNames[area]);
+      of_areas.null(kAreaNames[area]);
       continue;
     }
-    JsonObject of_area;
+    JsonObject of_area(of_areas.field(kAreaNames[area]));
     for (const ChangeSubject subject : subjects_of(static_cast<ChangeArea>(area))) {
-      JsonObject of_subject;
+      JsonObject of_subject(of_area.field(kSubjectNames[index_of(subject)]));
       for (std::size_t kind = 0; kind < kKinds; ++kind) {
         const std::size_t count = counts_[area][index_of(subject)][kind];
         of_subject.number(kKindNames[kind], static_cast<std::int64_t>(count));
         changes += count;
       }
-      of_area.json(kSubjectNames[index_of(subject)], of_subject.text());
+      of_subject.end();
     }
-    counts.json(kAreaNames[area], of_area.text());
+    of_area.end();
   }
-  return JsonObject()
-      .number("format", kChangeListFormat)
+  of_areas.end();
+  std::string line;
+  JsonObject summary(line);
+  summary.number("format", kChangeListFormat)
       .string("what", "summary")
       .string("run", run_end)
       .number("exit_status", exit_status)
       .number("changes", static_cast<std::int64_t>(changes))
-      .number("reported", static_cast<std::int64_t>(reported_))
-      .json("counts", counts.text())
-      .text();
+      .number("reported", static_cast<std::int64_t>(reported_));
+  summary.field("counts") += counts;
+  summary.end();
+  return line;
 }
 
 }  // namespace ombrelix::console

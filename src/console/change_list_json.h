@@ -15,6 +15,7 @@ inline constexpr int kChangeListFormat = 1;
 
 // One change as a line of JSON (without its line end): texts of the registry and of the
 // settings files decoded from Windows-1252, those of the listings from code page 437.
+void append_change_json(std::string& out, detect::ChangeArea area, const detect::Change& change);
 std::string change_json(detect::ChangeArea area, const detect::Change& change);
 
 // How many changes of each area, subject and kind, and how many of them were reported.

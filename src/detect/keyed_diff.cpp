@@ -57,10 +57,45 @@ std::optional<std::string> data_of(const SnapshotItem& item) {
   return std::string(item.data);
 }
 
-}  // namespace
+bool same_identity(const SnapshotItem& a, const SnapshotItem& b) {
+  return identity_class(a.subject) == identity_class(b.subject) && a.place == b.place &&
+         a.name == b.name;
+}
 
-void diff_items(std::span<const SnapshotItem> baseline, std::span<const SnapshotItem> current,
-                const ReportedLines& reported, std::vector<Change>& out) {
+// How the items pair off: for each current item its baseline item of equal data, if any, and
+// for each identity its counts on both sides.
+struct Matching {
+  std::vector<std::optional<std::size_t>> match;  // per current item
+  std::vector<bool> baseline_matched;
+  std::vector<Occurrences> occurrences;  // per current item, of its identity
+};
+
+// Few items (the values of one registry key): each looked for among the others directly.
+Matching match_few(std::span<const SnapshotItem> baseline, std::span<const SnapshotItem> current) {
+  Matching matching{std::vector<std::optional<std::size_t>>(current.size()),
+                    std::vector<bool>(baseline.size(), false),
+                    std::vector<Occurrences>(current.size())};
+  for (std::size_t i = 0; i < current.size(); ++i) {
+    Occurrences& seen = matching.occurrences[i];
+    for (std::size_t j = 0; j < baseline.size(); ++j) {
+      if (!same_identity(baseline[j], current[i]))
+        continue;
+      ++seen.baseline;
+      seen.last_baseline = j;
+      if (!matching.match[i] && !matching.baseline_matched[j] &&
+          baseline[j].data == current[i].data) {
+        matching.match[i] = j;
+        matching.baseline_matched[j] = true;
+      }
+    }
+    for (const SnapshotItem& other : current)
+      seen.current += same_identity(other, current[i]) ? 1 : 0;
+  }
+  return matching;
+}
+
+// Any number of items, through hashes of their identity and data.
+Matching match_many(std::span<const SnapshotItem> baseline, std::span<const SnapshotItem> current) {
   std::unordered_map<std::string, Occurrences> occurrences;
   std::unordered_map<std::string, Unmatched> by_data;
   std::vector<std::string> current_identities;
@@ -77,16 +112,33 @@ void diff_items(std::span<const SnapshotItem> baseline, std::span<const Snapshot
     ++occurrences[current_identities.back()].current;
   }
 
-  std::vector<bool> baseline_matched(baseline.size(), false);
-  std::vector<std::optional<std::size_t>> match(current.size());
+  Matching matching{std::vector<std::optional<std::size_t>>(current.size()),
+                    std::vector<bool>(baseline.size(), false),
+                    {}};
+  matching.occurrences.reserve(current.size());
   for (std::size_t i = 0; i < current.size(); ++i) {
+    matching.occurrences.push_back(occurrences[current_identities[i]]);
     const auto found = by_data.find(with_data(current_identities[i], current[i]));
     if (found == by_data.end() || found->second.next == found->second.baseline.size())
       continue;
-    match[i] = found->second.baseline[found->second.next++];
-    baseline_matched[*match[i]] = true;
+    matching.match[i] = found->second.baseline[found->second.next++];
+    matching.baseline_matched[*matching.match[i]] = true;
   }
+  return matching;
+}
 
+constexpr std::size_t kFewItems = 16;
+
+}  // namespace
+
+void diff_items(std::span<const SnapshotItem> baseline, std::span<const SnapshotItem> current,
+                const ReportedLines& reported, std::vector<Change>& out, ItemMatching how) {
+  const bool direct =
+      how == ItemMatching::kDirect ||
+      (how == ItemMatching::kBySize && baseline.size() <= kFewItems && current.size() <= kFewItems);
+  Matching matching = direct ? match_few(baseline, current) : match_many(baseline, current);
+  const std::vector<std::optional<std::size_t>>& match = matching.match;
+  std::vector<bool>& baseline_matched = matching.baseline_matched;
   for (std::size_t i = 0; i < current.size(); ++i) {
     const SnapshotItem& item = current[i];
     const bool is_reported = reported.contains(item.line);
@@ -97,7 +149,7 @@ void diff_items(std::span<const SnapshotItem> baseline, std::span<const Snapshot
       }
       continue;
     }
-    const Occurrences& seen = occurrences[current_identities[i]];
+    const Occurrences& seen = matching.occurrences[i];
     if (seen.baseline == 1 && seen.current == 1 && !baseline_matched[seen.last_baseline]) {
       baseline_matched[seen.last_baseline] = true;
       out.push_back(change_of(item, ChangeKind::kChanged, is_reported));

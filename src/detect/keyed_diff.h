@@ -28,7 +28,12 @@ struct SnapshotItem {
 // written several times (the device= lines of system.ini) loses and gains single values. A
 // matched current item on a reported line is reordered. The changes follow the current
 // items' order, then the removed baseline items in theirs. Linear in the number of items.
+//
+// Few items are matched by looking at each other directly, many through hashes; both give
+// the same changes (the tests hold them to it through `matching`).
+enum class ItemMatching { kBySize, kDirect, kHashed };
 void diff_items(std::span<const SnapshotItem> baseline, std::span<const SnapshotItem> current,
-                const ReportedLines& reported, std::vector<Change>& out);
+                const ReportedLines& reported, std::vector<Change>& out,
+                ItemMatching matching = ItemMatching::kBySize);
 
 }  // namespace ombrelix::detect

@@ -39,7 +39,7 @@ void ChangeListReport::compared(platform::Services& services, const ComparedSnap
   for (const detect::Change& change :
        changes_of(snapshot.area, baseline, current, snapshot.reported)) {
     tally_.count(snapshot.area, change);
-    lines_ += console::change_json(snapshot.area, change);
+    console::append_change_json(lines_, snapshot.area, change);
     lines_ += '\n';
   }
 }

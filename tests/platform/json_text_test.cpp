@@ -2,9 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/cp1252.h"
-#include "platform/cp437.h"
-
 namespace ombrelix::platform {
 namespace {
 
@@ -34,21 +31,26 @@ TEST(JsonTextTest, EscapesWhatJsonAndATerminalNeedAndMendsBrokenUtf8) {
 }
 
 TEST(JsonTextTest, ObjectsAndArraysKeepTheOrderOfTheirFields) {
-  EXPECT_EQ(JsonObject().text(), "{}");
-  EXPECT_EQ(JsonObject()
-                .number("n", -3)
-                .string("s", "x")
-                .boolean("b", true)
-                .null("z")
-                .json("a", JsonArray().string("p").json("1").text())
-                .text(),
-            R"({"n":-3,"s":"x","b":true,"z":null,"a":["p",1]})");
+  std::string empty;
+  JsonObject(empty).end();
+  EXPECT_EQ(empty, "{}");
+  std::string out;
+  JsonObject object(out);
+  object.number("n", -3).string("s", "x").boolean("b", true).null("z");
+  JsonArray array(object.field("a"));
+  array.string("p").string("q");
+  array.end();
+  object.end();
+  EXPECT_EQ(out, R"({"n":-3,"s":"x","b":true,"z":null,"a":["p","q"]})");
 }
 
-TEST(JsonTextTest, CodePagesDecodeToUtf8) {
-  EXPECT_EQ(cp1252_to_utf8("caf\xE9 \x80 \x9F \x81"), "caf\xC3\xA9 \xE2\x82\xAC \xC5\xB8 \xC2\x81");
-  // Control codes stay for the JSON form to escape; the house and the high half are glyphs.
-  EXPECT_EQ(cp437_text_to_utf8("\x1b\x7f\x82\xB3"), "\x1b\xE2\x8C\x82\xC3\xA9\xE2\x94\x82");
+// Code page text is decoded on the way: the five bytes Windows-1252 leaves undefined are C1
+// controls and escaped; in code page 437 the house (0x7F) and the high half are glyphs.
+TEST(JsonTextTest, CodePageTextBecomesUtf8) {
+  EXPECT_EQ(json_string("caf\xE9 \x80 \x9F \x81\x7f", TextCode::kCp1252),
+            "\"caf\xC3\xA9 \xE2\x82\xAC \xC5\xB8 \\u0081\\u007f\"");
+  EXPECT_EQ(json_string("\x1b\x7f\x82\xB3", TextCode::kCp437),
+            "\"\\u001b\xE2\x8C\x82\xC3\xA9\xE2\x94\x82\"");
 }
 
 }  // namespace
