@@ -5,10 +5,15 @@
 //   BM_SecondBatchRun          build/ombrelix --batch on the installed drive (a child process;
 //                              peak_MB is its high-water mark of resident memory)
 //   BM_FirstBatchRun           the same on the drive without a store folder (first-run setup)
+//   BM_SecondBatchRunChangeList
+//                              build/ombrelix --batch --json: the second run with the complete
+//                              change list on standard output instead of the report
 //   BM_SecondRunPhases         the second run in this process, split by its command lines:
 //                              each snapshot, each comparison with its records, the export, the
 //                              report, the cleanup and the baseline refresh (ms counters)
 //   BM_RegistryRecords         the 10,605 changed-line records of the registry scan alone
+//   BM_RegistryChangeList      the registry's part of the change list alone: both exports
+//                              read again, the diff, and its JSON lines (ms counters)
 //   BM_InteractiveRun          the second run on a terminal (a pseudo-terminal read as fast
 //                              as it comes), pauses and report pages answered at once: its
 //                              time, and the bytes written before the first report page
@@ -42,8 +47,11 @@
 #include <thread>
 #include <vector>
 
+#include "console/change_list_json.h"
 #include "demo_drive/demo_drive.h"
 #include "demo_drive/demo_install.h"
+#include "detect/registry_changes.h"
+#include "detect/snapshot_text.h"
 #include "logs/log_records.h"
 #include "platform/batch_device.h"
 #include "platform/command/interpreter.h"
@@ -221,7 +229,8 @@ BENCHMARK(BM_GnuDiffOfTheExports)->UseManualTime()->Unit(benchmark::kMillisecond
 
 enum class StoreBefore { kNone, kFirstRuns };
 
-void measure_batch_run(benchmark::State& state, StoreBefore store, const std::string& figure) {
+void measure_batch_run(benchmark::State& state, StoreBefore store, const std::string& figure,
+                       const std::vector<std::string>& switches = {"--batch"}) {
   const LargeDrive& drive = LargeDrive::get();
   const std::string monitor = program("ombrelix");
   double peak = 0;
@@ -231,7 +240,9 @@ void measure_batch_run(benchmark::State& state, StoreBefore store, const std::st
     } else {
       drive.restore_store();
     }
-    const ChildRun run = run_child({monitor, "--batch"}, drive.root());
+    std::vector<std::string> line = {monitor};
+    line.insert(line.end(), switches.begin(), switches.end());
+    const ChildRun run = run_child(line, drive.root());
     if (run.status != (store == StoreBefore::kNone ? 0 : 1))
       state.SkipWithError("the run did not end as expected");
     state.SetIterationTime(run.seconds);
@@ -247,6 +258,15 @@ void BM_SecondBatchRun(benchmark::State& state) {
   measure_batch_run(state, StoreBefore::kFirstRuns, "second_run");
 }
 BENCHMARK(BM_SecondBatchRun)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The same second run with the change list: its cost is what it adds to BM_SecondBatchRun.
+void BM_SecondBatchRunChangeList(benchmark::State& state) {
+  measure_batch_run(state, StoreBefore::kFirstRuns, "change_list_run", {"--batch", "--json"});
+}
+BENCHMARK(BM_SecondBatchRunChangeList)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 void BM_FirstBatchRun(benchmark::State& state) {
   measure_batch_run(state, StoreBefore::kNone, "first_run");
@@ -348,6 +368,55 @@ void BM_SecondRunPhases(benchmark::State& state) {
   drive.restore_store();
 }
 BENCHMARK(BM_SecondRunPhases)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The registry's share of the change list on the large drive's two exports, in its three
+// steps. No line is marked reported: the comparison's own work is not part of it.
+void BM_RegistryChangeList(benchmark::State& state) {
+  const LargeDrive& drive = LargeDrive::get();
+  const ScratchDrive scratch;
+  fs::copy_file(drive.old_export(), scratch.store() / "reg.txt");
+  fs::copy_file(drive.new_export(), scratch.store() / "reg.now");
+  platform::BatchDevice device;
+  platform::Drive drive_c(scratch.root());
+  NoCommands runner;
+  platform::Services services(device, drive_c, runner);
+  std::map<std::string, double> best;
+  const auto keep = [&](const std::string& step, Clock::time_point start) {
+    const double seconds = seconds_since(start);
+    auto [it, inserted] = best.try_emplace(step, seconds);
+    if (!inserted)
+      it->second = std::min(it->second, seconds);
+  };
+  std::size_t changes = 0;
+  reset_peak_memory();
+  for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
+    const detect::SnapshotText baseline =
+        detect::SnapshotText::read(services, store::kRegistryBaseline, 2);
+    const detect::SnapshotText current =
+        detect::SnapshotText::read(services, store::kRegistryCurrent, 1);
+    keep("read", start);
+    const Clock::time_point diff_start = Clock::now();
+    const std::vector<detect::Change> found =
+        detect::registry_changes(baseline, current, detect::ReportedLines{});
+    keep("diff", diff_start);
+    const Clock::time_point json_start = Clock::now();
+    std::string lines;
+    for (const detect::Change& change : found) {
+      lines += console::change_json(detect::ChangeArea::kRegistry, change);
+      lines += '\n';
+    }
+    benchmark::DoNotOptimize(lines.data());
+    keep("json", json_start);
+    keep("whole", start);
+    changes = found.size();
+  }
+  for (const auto& [step, seconds] : best)
+    state.counters[step + "_ms"] = seconds * 1e3;
+  state.counters["changes"] = static_cast<double>(changes);
+  state.counters["peak_rss_MB"] = peak_memory_megabytes();
+}
+BENCHMARK(BM_RegistryChangeList)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // As many changed-line records as the registry scan writes, into its two logs.
 void BM_RegistryRecords(benchmark::State& state) {
@@ -524,7 +593,8 @@ void BM_Goals(benchmark::State& state) {
     state.counters[name + "_met"] = *value <= limit ? 1 : 0;
   };
   // The best figures themselves, in milliseconds, beside the ratios made of them.
-  for (const char* name : {"diff", "second_run", "first_run", "registry_scan", "export"}) {
+  for (const char* name :
+       {"diff", "second_run", "change_list_run", "first_run", "registry_scan", "export"}) {
     if (const std::optional<double> seconds = figure((std::string(name) + "_s").c_str()))
       state.counters[std::string(name) + "_ms"] = *seconds * 1e3;
   }
@@ -538,6 +608,12 @@ void BM_Goals(benchmark::State& state) {
   report("second_run_per_diff", over_diff("second_run_s"), 2.0);
   report("registry_scan_per_diff", over_diff("registry_scan_s"), 1.0);
   report("export_per_diff", over_diff("export_s"), 0.5);
+  // What the change list adds to the second run, best against best.
+  const std::optional<double> listed = figure("change_list_run_s");
+  const std::optional<double> plain = figure("second_run_s");
+  if (listed && plain && diff)
+    report("change_list_cost_per_diff", (*listed - *plain) / *diff, 1.0);
+  report("change_list_peak_MB", figure("change_list_run_peak_MB"), 64);
   report("peak_MB", figure("second_run_peak_MB"), 64);
   report("first_run_peak_MB", figure("first_run_peak_MB"), 64);
   report("interactive_s", figure("interactive_s"), 1.0);
