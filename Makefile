@@ -8,7 +8,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD_PACKAGES := g++ cmake make pkg-config
 TEST_PACKAGES := googletest libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev \
   libcreg-dev libbfio-dev libparse-win32registry-perl tmux perl \
-  dosfstools mtools user-mode-linux groff-base console-setup-linux clang-14 libclang-rt-14-dev
+  dosfstools mtools user-mode-linux groff-base console-setup-linux clang-14 libclang-rt-14-dev jq
 # Wine for the tests against Wine itself: installed where the package sources have it, skipped
 # (with a message) where they do not.
 WINE_TEST_PACKAGES := wine64 wine
