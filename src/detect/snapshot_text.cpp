@@ -25,6 +25,10 @@ SnapshotText SnapshotText::of_lines(const std::vector<std::string>& lines) {
 }
 
 void SnapshotText::add(std::string_view line) {
+  if (line.empty()) {
+    lines_.emplace_back();
+    return;
+  }
   if (line.size() > room_in_block_) {
     const std::size_t size = std::max(kBlockSize, line.size());
     blocks_.push_back(std::make_unique_for_overwrite<char[]>(size));
