@@ -37,6 +37,7 @@ struct BatchResult {
   std::string out;
   std::string err;
   int status = -1;
+  std::vector<platform::Cell> screen;  // the screen model the run left, row by row
 };
 
 // A fixed clock, so that two runs of the same drive write the same logs.
@@ -48,7 +49,12 @@ BatchResult batch_run(const fs::path& root, run::BatchReport form) {
   std::ostringstream out;
   std::ostringstream err;
   const int status = run::run_batch(services, out, err, form);
-  return {out.str(), err.str(), status};
+  std::vector<platform::Cell> screen;
+  for (int row = 1; row <= 25; ++row) {
+    for (int column = 1; column <= 80; ++column)
+      screen.push_back(services.screen().cell(row, column));
+  }
+  return {out.str(), err.str(), status, screen};
 }
 
 // The store folder's files; in a listing the free space of the host's disk, which no two runs
@@ -147,6 +153,7 @@ BatchResult change_list_of(const ChangeCase& c) {
   const BatchResult reported = batch_run(twin.path(), run::BatchReport::kText);
   EXPECT_EQ(listed.status, reported.status);
   EXPECT_EQ(listed.err, reported.err);
+  EXPECT_TRUE(listed.screen == reported.screen) << "the screen is as the run without the list";
   const auto listed_store = store_files(drive.root());
   const auto reported_store = store_files(twin.path());
   EXPECT_EQ(listed_store.size(), reported_store.size());
