@@ -371,7 +371,9 @@ TEST(ChangeListEndTest, TheSummarySaysHowTheRunEnded) {
   EXPECT_EQ(jq(setup.out, kSummary),
             std::vector<std::string>{R"(["summary","first_run",0,0,null])"});
 
+  // A store with history logs that lost a first snapshot is refused before the scans.
   demo::install_demo_application(drive.root(), demo::windows98());
+  EXPECT_EQ(batch_run(drive.root(), run::BatchReport::kChangeList).status, 1);
   fs::remove(drive.store("winsys.1st"));
   const BatchResult aborted = batch_run(drive.root(), run::BatchReport::kChangeList);
   EXPECT_EQ(aborted.status, 2);
