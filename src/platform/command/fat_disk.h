@@ -38,6 +38,8 @@ class FatDisk {
   ~FatDisk() = default;
 
   std::uint32_t serial() const { return serial_; }
+  // 12, 16 or 32, by the count of clusters as DOS decides it.
+  int fat_bits() const { return layout_.fat_bits; }
   // The root folder's volume entry, blanks at its end removed; nullopt when it has none.
   std::optional<std::string> label() const;
   // The "." and ".." entries of the folder reached from the root through these short names

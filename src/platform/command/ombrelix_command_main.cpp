@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <iostream>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "platform/command/command_arguments.h"
 #include "platform/command/dos_messages.h"
 #include "platform/command/interpreter.h"
+#include "platform/disk_image/image_front_end.h"
 #include "platform/drive.h"
 #include "platform/termination.h"
 
@@ -41,6 +43,10 @@ int main(int argc, char** argv) {
     case command::CommandArguments::Request::kRun:
       break;
   }
+  // On a disk image the same command runs inside a user-mode kernel that mounts it.
+  if (const std::optional<int> status = ombrelix::platform::disk_image::run_again_on_disk_image(
+          std::vector<std::string>(argv + 1, argv + argc), "ombrelix-command", std::cerr))
+    return *status;
   const Drive drive = Drive::from_environment();
   if (!drive.has_windows_folder()) {
     std::cerr << "ombrelix-command: no WINDOWS folder on drive C: (" << drive.root().string()
