@@ -1,6 +1,8 @@
 // The monitor program: answers --help and --version, checks that it has a terminal (not for
 // --batch) and a drive C:, takes the terminal over, runs one whole run and gives the terminal
 // back, whatever way the run ends.
+#include <stdlib.h>
+
 #include <clocale>
 #include <cstdlib>
 #include <exception>
@@ -13,6 +15,7 @@
 #include "platform/batch_device.h"
 #include "platform/command/interpreter.h"
 #include "platform/descriptor_output.h"
+#include "platform/disk_image/image_front_end.h"
 #include "platform/drive.h"
 #include "platform/error.h"
 #include "platform/services.h"
@@ -154,6 +157,12 @@ int main(int argc, char** argv) {
   const bool retake = request == ombrelix::run::ProgramRequest::kRetakeBaselines;
   const bool batch = request == ombrelix::run::ProgramRequest::kBatch ||
                      request == ombrelix::run::ProgramRequest::kBatchJson || retake;
+  if (const std::optional<std::string_view> drive_c = ombrelix::run::drive_argument(arguments))
+    ::setenv(platform::Drive::kEnvironmentVariable, std::string(*drive_c).c_str(), 1);
+  // On a disk image the same run happens inside a user-mode kernel that mounts it.
+  if (const std::optional<int> status = platform::disk_image::run_again_on_disk_image(
+          ombrelix::run::arguments_without_drive(arguments), "ombrelix", std::cerr))
+    return *status;
   if (!batch && !terminal::standard_streams_are_terminals()) {
     std::cerr << "ombrelix: standard input and standard output must be a terminal (ombrelix "
                  "--batch runs without one)\n";

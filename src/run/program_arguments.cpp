@@ -4,8 +4,8 @@ namespace ombrelix::run {
 namespace {
 
 constexpr std::string_view kUsage =
-    "Usage: ombrelix [--batch [--json]]\n"
-    "       ombrelix --retake-baselines\n"
+    "Usage: ombrelix [--batch [--json]] [DRIVE_C]\n"
+    "       ombrelix --retake-baselines [DRIVE_C]\n"
     "       ombrelix --help | --version\n"
     "\n"
     "Change monitor for a Windows 95 or 98 installation: shows on an 80 x 25 screen\n"
@@ -14,11 +14,13 @@ constexpr std::string_view kUsage =
     "disclaimer and takes the first snapshots; every later run compares with the\n"
     "state the run before left.\n"
     "\n"
-    "Drive C: is the folder named by OMBRELIX_DRIVE_C; when that is not set, the\n"
-    "current folder, if it holds a WINDOWS folder. Snapshots and logs are kept in\n"
-    "the store folder C:\\WINDOWS\\OMBRELIX, on the host WINDOWS/ombrelix inside\n"
-    "drive C: (the Windows folder in its own spelling); remove that folder to start\n"
-    "over.\n"
+    "Drive C: is DRIVE_C, else what OMBRELIX_DRIVE_C names; when neither is given,\n"
+    "the current folder, if it holds a WINDOWS folder. A virtual machine's disk\n"
+    "image (raw, qcow2, VDI, VMDK or VHD) or a block device is mounted in a\n"
+    "user-mode Linux kernel for the run; shut the virtual machine down first.\n"
+    "Snapshots and logs are kept in the store folder C:\\WINDOWS\\OMBRELIX, on the\n"
+    "host WINDOWS/ombrelix inside drive C: (the Windows folder in its own\n"
+    "spelling); remove that folder to start over.\n"
     "\n"
     "  --batch    the same run without screen, pauses or keys, for scripts: the\n"
     "             findings of each run log go to standard output as UTF-8 text,\n"
@@ -42,9 +44,12 @@ constexpr std::string_view kUsage =
 
 constexpr std::string_view kVersion = "ombrelix " OMBRELIX_VERSION "\n";
 
-}  // namespace
+// A switch is no drive, nor is DOS's way of asking for help.
+bool is_drive(std::string_view argument) {
+  return !argument.empty() && !argument.starts_with('-') && argument != "/?";
+}
 
-ProgramRequest program_request(std::span<const std::string_view> arguments) {
+ProgramRequest request_without_drive(std::span<const std::string_view> arguments) {
   if (arguments.empty())
     return ProgramRequest::kRun;
   if (arguments.size() == 2) {
@@ -66,6 +71,36 @@ ProgramRequest program_request(std::span<const std::string_view> arguments) {
   if (argument == "--version")
     return ProgramRequest::kVersion;
   return ProgramRequest::kRefused;
+}
+
+}  // namespace
+
+ProgramRequest program_request(std::span<const std::string_view> arguments) {
+  if (arguments.empty() || !is_drive(arguments.back()))
+    return request_without_drive(arguments);
+  const ProgramRequest request = request_without_drive(arguments.first(arguments.size() - 1));
+  switch (request) {
+    case ProgramRequest::kRun:
+    case ProgramRequest::kBatch:
+    case ProgramRequest::kBatchJson:
+    case ProgramRequest::kRetakeBaselines:
+      return request;
+    default:
+      return ProgramRequest::kRefused;
+  }
+}
+
+std::optional<std::string_view> drive_argument(std::span<const std::string_view> arguments) {
+  if (!arguments.empty() && is_drive(arguments.back()) &&
+      program_request(arguments) != ProgramRequest::kRefused)
+    return arguments.back();
+  return std::nullopt;
+}
+
+std::vector<std::string> arguments_without_drive(std::span<const std::string_view> arguments) {
+  if (drive_argument(arguments))
+    arguments = arguments.first(arguments.size() - 1);
+  return std::vector<std::string>(arguments.begin(), arguments.end());
 }
 
 std::string_view usage_text() {

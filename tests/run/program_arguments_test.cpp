@@ -62,24 +62,31 @@ TEST_P(ProgramArgumentsTest, AnswersOrRefusesWithoutTouchingTheDrive) {
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, ProgramArgumentsTest,
-    ::testing::Values(ArgumentCase{"Help", "--help", 0, "Usage: ombrelix"},
-                      ArgumentCase{"Version", "--version", 0, "ombrelix " OMBRELIX_VERSION "\n"},
-                      ArgumentCase{"UnknownSwitch", "--frobnicate", 2,
-                                   "ombrelix: unknown argument: --frobnicate"},
-                      ArgumentCase{"ShortHelp", "-h", 2, "ombrelix: unknown argument: -h"},
-                      ArgumentCase{"DosHelp", "'/?'", 2, "ombrelix: unknown argument: /?"},
-                      ArgumentCase{"EmptyArgument", "''", 2, "ombrelix: unknown argument: \n"},
-                      ArgumentCase{"HelpTwice", "--help --help", 2,
-                                   "ombrelix: takes at most one argument (two for --batch "
-                                   "--json), not 2"},
-                      // The change list takes the place of the text report of a batch run.
-                      ArgumentCase{"JsonWithoutBatch", "--json", 2,
-                                   "ombrelix: --json works only with --batch (ombrelix --batch "
-                                   "--json)\n"},
-                      ArgumentCase{"JsonTwice", "--json --json", 2,
-                                   "ombrelix: takes at most one argument (two for --batch "
-                                   "--json), not 2"},
-                      ArgumentCase{"AFolder", "WINDOWS", 2, "ombrelix: unknown argument: WINDOWS"}),
+    ::testing::Values(
+        ArgumentCase{"Help", "--help", 0, "Usage: ombrelix"},
+        ArgumentCase{"Version", "--version", 0, "ombrelix " OMBRELIX_VERSION "\n"},
+        ArgumentCase{"UnknownSwitch", "--frobnicate", 2,
+                     "ombrelix: unknown argument: --frobnicate"},
+        ArgumentCase{"ShortHelp", "-h", 2, "ombrelix: unknown argument: -h"},
+        ArgumentCase{"DosHelp", "'/?'", 2, "ombrelix: unknown argument: /?"},
+        ArgumentCase{"EmptyArgument", "''", 2, "ombrelix: unknown argument: \n"},
+        ArgumentCase{"HelpTwice", "--help --help", 2,
+                     "ombrelix: takes at most one argument (two for --batch "
+                     "--json), not 2"},
+        // The change list takes the place of the text report of a batch run.
+        ArgumentCase{"JsonWithoutBatch", "--json", 2,
+                     "ombrelix: --json works only with --batch (ombrelix --batch "
+                     "--json)\n"},
+        ArgumentCase{"JsonTwice", "--json --json", 2,
+                     "ombrelix: takes at most one argument (two for --batch "
+                     "--json), not 2"},
+        ArgumentCase{"TwoDrives", "WINDOWS WINDOWS", 2, "ombrelix: takes at most one argument"},
+        ArgumentCase{"HelpWithDrive", "--help WINDOWS", 2, "ombrelix: takes at most one argument"},
+        // A folder without a WINDOWS folder inside is no drive C:.
+        ArgumentCase{"DriveWithoutWindows", "--batch WINDOWS", 2,
+                     "ombrelix: no WINDOWS folder on drive C:"},
+        ArgumentCase{"JsonDriveWithoutWindows", "--batch --json WINDOWS", 2,
+                     "ombrelix: no WINDOWS folder on drive C:"}),
     [](const ::testing::TestParamInfo<ArgumentCase>& info) { return info.param.name; });
 
 TEST(ProgramUsageTest, NamesTheDriveTheStoreFolderTheExitStatusesAndTheManual) {
