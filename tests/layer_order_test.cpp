@@ -23,12 +23,14 @@ const std::vector<std::string> kLayers = {"platform", "store", "logs", "detect",
 
 // Inside platform/: what each of its folders may include. The primitives in platform/ itself
 // include none of the folders; the registry export stands on them, the command interpreter on
-// both; the terminal device stands on the primitives alone.
+// both; the terminal device stands on the primitives alone; the disk image front end on the
+// primitives and the command interpreter's FAT reader.
 const std::map<std::string, std::set<std::string>> kPlatformOrder = {
     {"platform", {"platform"}},
     {"platform/registry", {"platform", "platform/registry"}},
     {"platform/command", {"platform", "platform/registry", "platform/command"}},
     {"platform/terminal", {"platform", "platform/terminal"}},
+    {"platform/disk_image", {"platform", "platform/command", "platform/disk_image"}},
 };
 
 // The terminal device is the programs' own: no layer above platform/ includes it.

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/disk_image/image_front_end.h"
 #include "support/crlf_files.h"
 #include "support/temp_folder.h"
 
@@ -58,6 +59,10 @@ TEST(InstallTest, InstallsStrippedProgramsAndManualPagesAndUninstallRemovesThem)
     EXPECT_EQ(bytes.find(".symtab"), std::string::npos) << program << " keeps its symbols";
     EXPECT_LT(fs::file_size(installed), fs::file_size(fs::path(OMBRELIX_BINARY_DIR) / program));
   }
+  // The monitor finds the init program of its user-mode kernel where it was installed.
+  const fs::path guest = staging / "usr/libexec/ombrelix/ombrelix-guest";
+  EXPECT_TRUE(fs::exists(guest));
+  EXPECT_EQ(platform::disk_image::guest_init_beside(staging / "usr/bin/ombrelix"), guest);
   for (const char* page : kManualPages) {
     const fs::path installed = staging / "usr/share/man/man1" / page;
     ASSERT_TRUE(fs::exists(installed)) << installed;
@@ -70,6 +75,7 @@ TEST(InstallTest, InstallsStrippedProgramsAndManualPagesAndUninstallRemovesThem)
     EXPECT_FALSE(fs::exists(staging / "usr/bin" / program));
   for (const char* page : kManualPages)
     EXPECT_FALSE(fs::exists(staging / "usr/share/man/man1" / page));
+  EXPECT_FALSE(fs::exists(guest));
 }
 
 TEST(InstallTest, ManualPagesFormatWithoutWarnings) {
