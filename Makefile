@@ -8,7 +8,8 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD_PACKAGES := g++ cmake make pkg-config
 TEST_PACKAGES := googletest libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev \
   libcreg-dev libbfio-dev libparse-win32registry-perl tmux perl \
-  dosfstools mtools user-mode-linux groff-base console-setup-linux clang-14 libclang-rt-14-dev jq
+  dosfstools mtools user-mode-linux groff-base console-setup-linux clang-14 libclang-rt-14-dev jq \
+  qemu-utils qemu-system-common qemu-system-x86
 # Wine for the tests against Wine itself: installed where the package sources have it, skipped
 # (with a message) where they do not.
 WINE_TEST_PACKAGES := wine64 wine
@@ -71,23 +72,28 @@ screenshots: build
 	$(BUILD_DIR)/ombrelix-screenshots docs/screens \
 	  $(addprefix $(BUILD_DIR)/fonts/,$(notdir $(SCREENSHOT_FONTS:.gz=)))
 
-# The programs, stripped, and their manual pages.
+# The programs, stripped, and their manual pages; the init program of the user-mode kernel
+# that runs them on a disk image goes where the monitor looks for it.
 INSTALLED_PROGRAMS := ombrelix ombrelix-command
 MANUAL_PAGES := man/ombrelix.1 man/ombrelix-command.1
 BIN_DIR = $(DESTDIR)$(PREFIX)/bin
 MAN1_DIR = $(DESTDIR)$(PREFIX)/share/man/man1
+LIBEXEC_DIR = $(DESTDIR)$(PREFIX)/libexec/ombrelix
 
 install: build
 	@$(MAKE) --no-print-directory install-built
 
 # Installs what BUILD_DIR already holds, without building.
 install-built:
-	install -d $(BIN_DIR) $(MAN1_DIR)
+	install -d $(BIN_DIR) $(MAN1_DIR) $(LIBEXEC_DIR)
 	install -s -m 755 $(addprefix $(BUILD_DIR)/,$(INSTALLED_PROGRAMS)) $(BIN_DIR)/
+	install -s -m 755 $(BUILD_DIR)/ombrelix-guest $(LIBEXEC_DIR)/
 	install -m 644 $(MANUAL_PAGES) $(MAN1_DIR)/
 
 uninstall:
 	rm -f $(addprefix $(BIN_DIR)/,$(INSTALLED_PROGRAMS))
+	rm -f $(LIBEXEC_DIR)/ombrelix-guest
+	rmdir $(LIBEXEC_DIR) 2>/dev/null || true
 	rm -f $(addprefix $(MAN1_DIR)/,$(notdir $(MANUAL_PAGES)))
 
 clean:
