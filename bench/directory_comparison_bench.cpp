@@ -4,6 +4,7 @@
 #include <fstream>
 #include <string>
 
+#include "console/scan_status.h"
 #include "detect/directory_comparison.h"
 #include "detect/indexed_search.h"
 #include "detect/stepwise_search.h"
@@ -47,8 +48,9 @@ void BM_CompareSystemListing(benchmark::State& state) {
     services.open_input("c:\\windows\\ombrelix\\winc_sys.dir", kCurrentCopyNumber);
     services.open_input("c:\\windows\\ombrelix\\winsys.dir", kBaselineNumber);
     Search search(services, "c:\\windows\\ombrelix\\winsys.dir");
-    compare_directory_listing(services, run_state.progress, kSystemDirectoryScan, run_state.system,
-                              search);
+    console::ChangeCounters counters(services, console::kSystemCounters);
+    compare_directory_listing(services, run_state.progress, counters, kSystemDirectoryScan,
+                              run_state.system, search);
     services.close(kCurrentCopyNumber);
     services.close(kBaselineNumber);
   }

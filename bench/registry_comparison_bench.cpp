@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "console/scan_status.h"
 #include "detect/indexed_search.h"
 #include "detect/registry_comparison.h"
 #include "detect/stepwise_search.h"
@@ -142,11 +143,12 @@ void BM_CompareRegistry(benchmark::State& state) {
     services.open_input("c:\\windows\\ombrelix\\reg.now", kCurrentCopyNumber);
     services.open_input("c:\\windows\\ombrelix\\reg.txt", kBaselineNumber);
     Search search(services, "c:\\windows\\ombrelix\\reg.txt");
+    console::ChangesFoundNotice notice(services, console::kRegistryNotice);
     if (state.range(1) != 0) {
       const platform::FilesKeptOpen logs_between_records(services);
-      compare_registry(services, run_state.progress, search);
+      compare_registry(services, run_state.progress, notice, search);
     } else {
-      compare_registry(services, run_state.progress, search);
+      compare_registry(services, run_state.progress, notice, search);
     }
     services.close(kCurrentCopyNumber);
     services.close(kBaselineNumber);

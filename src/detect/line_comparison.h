@@ -3,7 +3,6 @@
 #include <string_view>
 
 #include "detect/baseline_search.h"
-#include "detect/changes_found_notice.h"
 #include "detect/line_progress.h"
 #include "detect/reported_lines.h"
 #include "logs/scan_logs.h"
@@ -11,10 +10,17 @@
 
 namespace ombrelix::detect {
 
-// What a line-by-line comparison reports to: the scan's logs and its changes-found notice.
+// Where a line comparison shows each changed line it finds, as it shows how far it has read
+// on its LineProgress. The scan's changes-found notice is one.
+class ChangedLineDisplay {
+ public:
+  virtual ~ChangedLineDisplay() = default;
+  virtual void changed_line_found() = 0;
+};
+
+// What a line-by-line comparison writes its records to.
 struct LineScan {
   logs::ScanLogs logs;
-  ChangesFoundNotice notice;
 };
 
 // Tells which current lines are looked for in the baseline at all.
@@ -22,11 +28,11 @@ using ComparedLineTest = bool (*)(std::string_view line);
 
 // Reads the current copy (file 1) to its end, one progress tick before and one progress step
 // after each line. Every compared line that the forward search does not find gets a
-// changed-line record and the notice, and the search starts over from the baseline's first
-// line. Lines that are not compared leave the baseline untouched. The number of each line
-// that got a record goes to `reported`, when given.
-void compare_lines(platform::Services& services, LineProgress& progress, const LineScan& scan,
-                   BaselineSearch& baseline, ComparedLineTest is_compared,
+// changed-line record, then is shown on `found`, and the search starts over from the
+// baseline's first line. Lines that are not compared leave the baseline untouched. The number of
+// each line that got a record goes to `reported`, when given.
+void compare_lines(platform::Services& services, LineProgress& progress, ChangedLineDisplay& found,
+                   const LineScan& scan, BaselineSearch& baseline, ComparedLineTest is_compared,
                    ReportedLines* reported = nullptr);
 
 }  // namespace ombrelix::detect

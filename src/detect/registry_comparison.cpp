@@ -17,8 +17,10 @@ bool is_compared_registry_line(std::string_view line) {
 }
 
 void compare_registry(platform::Services& services, LineProgress& progress,
-                      BaselineSearch& baseline, ReportedLines* reported) {
-  compare_lines(services, progress, kRegistryScan, baseline, is_compared_registry_line, reported);
+                      ChangedLineDisplay& found, BaselineSearch& baseline,
+                      ReportedLines* reported) {
+  compare_lines(services, progress, found, kRegistryScan, baseline, is_compared_registry_line,
+                reported);
 }
 
 }  // namespace ombrelix::detect

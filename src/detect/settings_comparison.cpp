@@ -10,9 +10,9 @@ bool every_line(std::string_view) {
 }  // namespace
 
 void compare_settings_file(platform::Services& services, LineProgress& progress,
-                           const LineScan& scan, BaselineSearch& baseline,
-                           ReportedLines* reported) {
-  compare_lines(services, progress, scan, baseline, every_line, reported);
+                           ChangedLineDisplay& found, const LineScan& scan,
+                           BaselineSearch& baseline, ReportedLines* reported) {
+  compare_lines(services, progress, found, scan, baseline, every_line, reported);
 }
 
 }  // namespace ombrelix::detect

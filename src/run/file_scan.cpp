@@ -4,6 +4,7 @@
 
 #include "console/no_change_check.h"
 #include "console/panels.h"
+#include "console/scan_status.h"
 #include "detect/directory_comparison.h"
 #include "detect/settings_comparison.h"
 #include "logs/log_records.h"
@@ -19,20 +20,26 @@ constexpr std::array<ScreenPlace, 2> kBannerAndNotice{{{10, 20}, {18, 20}}};
 constexpr std::array<ScreenPlace, 3> kBannerScanningAndNotice{{{10, 20}, {12, 27}, {18, 20}}};
 
 void compare_win_ini(RunState& state, detect::BaselineSearch& baseline) {
-  detect::compare_settings_file(state.services, state.progress, detect::kWinIniScan, baseline,
-                                state.reported);
+  console::ChangesFoundNotice notice(state.services, console::kWinIniNotice);
+  detect::compare_settings_file(state.services, state.progress, notice, detect::kWinIniScan,
+                                baseline, state.reported);
 }
 void compare_system_ini(RunState& state, detect::BaselineSearch& baseline) {
-  detect::compare_settings_file(state.services, state.progress, detect::kSystemIniScan, baseline,
-                                state.reported);
+  console::ChangesFoundNotice notice(state.services, console::kSystemIniNotice);
+  detect::compare_settings_file(state.services, state.progress, notice, detect::kSystemIniScan,
+                                baseline, state.reported);
 }
 void compare_windows(RunState& state, detect::BaselineSearch& baseline) {
-  detect::compare_directory_listing(state.services, state.progress, detect::kWindowsDirectoryScan,
-                                    state.windows, baseline, state.reported);
+  console::ChangeCounters counters(state.services, console::kWindowsCounters);
+  detect::compare_directory_listing(state.services, state.progress, counters,
+                                    detect::kWindowsDirectoryScan, state.windows, baseline,
+                                    state.reported);
 }
 void compare_system(RunState& state, detect::BaselineSearch& baseline) {
-  detect::compare_directory_listing(state.services, state.progress, detect::kSystemDirectoryScan,
-                                    state.system, baseline, state.reported);
+  console::ChangeCounters counters(state.services, console::kSystemCounters);
+  detect::compare_directory_listing(state.services, state.progress, counters,
+                                    detect::kSystemDirectoryScan, state.system, baseline,
+                                    state.reported);
 }
 
 const std::array<FileScan, 4> kFileScans{{

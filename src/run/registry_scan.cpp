@@ -4,6 +4,7 @@
 
 #include "console/no_change_check.h"
 #include "console/panels.h"
+#include "console/scan_status.h"
 #include "detect/registry_comparison.h"
 #include "detect/windows9x_probe.h"
 #include "logs/log_records.h"
@@ -35,7 +36,8 @@ void announce_detection(platform::Services& services) {
 }
 
 void compare_exports(RunState& state, detect::BaselineSearch& baseline) {
-  detect::compare_registry(state.services, state.progress, baseline, state.reported);
+  console::ChangesFoundNotice notice(state.services, console::kRegistryNotice);
+  detect::compare_registry(state.services, state.progress, notice, baseline, state.reported);
 }
 
 // Once this run's export is the baseline, its findings are nowhere but in the history log:

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/scan_status.h"
 #include "detect/baseline_search.h"
 #include "detect/stepwise_search.h"
 #include "support/store_fixture.h"
@@ -35,6 +36,13 @@ class ComparisonFixture : public testing::StoreFixture {
   }
 
   StepwiseSearch& search() { return *search_; }
+
+  // Where the run shows each comparison's findings.
+  console::ChangesFoundNotice win_ini_notice{services, console::kWinIniNotice};
+  console::ChangesFoundNotice system_ini_notice{services, console::kSystemIniNotice};
+  console::ChangesFoundNotice registry_notice{services, console::kRegistryNotice};
+  console::ChangeCounters windows_counters{services, console::kWindowsCounters};
+  console::ChangeCounters system_counters{services, console::kSystemCounters};
 
   // The lines a run log got, or none when it was never created.
   Lines logged(std::string_view name) const {

@@ -51,7 +51,8 @@ class DirectoryComparisonTest : public ::testing::Test, public ComparisonFixture
     const bool windows = &scan == &kWindowsDirectoryScan;
     open_pair(windows ? "wincomp.dir" : "winc_sys.dir", current, windows ? "win.dir" : "winsys.dir",
               baseline);
-    compare_directory_listing(services, state.progress, scan,
+    compare_directory_listing(services, state.progress,
+                              windows ? windows_counters : system_counters, scan,
                               windows ? state.windows : state.system, search());
   }
 };

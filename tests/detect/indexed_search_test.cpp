@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "console/scan_status.h"
 #include "detect/directory_comparison.h"
 #include "detect/listing_line.h"
 #include "detect/registry_comparison.h"
@@ -94,25 +95,30 @@ const std::vector<ComparisonCase>& comparison_cases() {
   static const std::vector<ComparisonCase> cases{
       {"WinIni", "win_ini.tmp", "win_ini.dir", "w_inilog.txt", "w_inilog.tmp",
        [](run::RunState& state, BaselineSearch& baseline) {
-         compare_settings_file(state.services, state.progress, kWinIniScan, baseline);
+         console::ChangesFoundNotice notice(state.services, console::kWinIniNotice);
+         compare_settings_file(state.services, state.progress, notice, kWinIniScan, baseline);
        }},
       {"SystemIni", "sys_ini.tmp", "sys_ini.dir", "s_inilog.txt", "s_inilog.tmp",
        [](run::RunState& state, BaselineSearch& baseline) {
-         compare_settings_file(state.services, state.progress, kSystemIniScan, baseline);
+         console::ChangesFoundNotice notice(state.services, console::kSystemIniNotice);
+         compare_settings_file(state.services, state.progress, notice, kSystemIniScan, baseline);
        }},
       {"WindowsDirectory", "wincomp.dir", "win.dir", "win_log.txt", "win_log.tmp",
        [](run::RunState& state, BaselineSearch& baseline) {
-         compare_directory_listing(state.services, state.progress, kWindowsDirectoryScan,
+         console::ChangeCounters counters(state.services, console::kWindowsCounters);
+         compare_directory_listing(state.services, state.progress, counters, kWindowsDirectoryScan,
                                    state.windows, baseline);
        }},
       {"SystemDirectory", "winc_sys.dir", "winsys.dir", "wsys_log.txt", "wsys_log.tmp",
        [](run::RunState& state, BaselineSearch& baseline) {
-         compare_directory_listing(state.services, state.progress, kSystemDirectoryScan,
+         console::ChangeCounters counters(state.services, console::kSystemCounters);
+         compare_directory_listing(state.services, state.progress, counters, kSystemDirectoryScan,
                                    state.system, baseline);
        }},
       {"Registry", "reg.now", "reg.txt", "reg_log.txt", "reg_log.tmp",
        [](run::RunState& state, BaselineSearch& baseline) {
-         compare_registry(state.services, state.progress, baseline);
+         console::ChangesFoundNotice notice(state.services, console::kRegistryNotice);
+         compare_registry(state.services, state.progress, notice, baseline);
        }},
   };
   return cases;

@@ -55,7 +55,7 @@ class RegistryComparisonTest : public ::testing::TestWithParam<RegistryCase>,
 TEST_P(RegistryComparisonTest, ComparesOnlyValueLines) {
   const RegistryCase& c = GetParam();
   open_pair("reg.now", c.current, "reg.txt", c.baseline);
-  compare_registry(services, state.progress, search());
+  compare_registry(services, state.progress, registry_notice, search());
   Lines records;
   for (const std::string& line : c.reported)
     records.push_back("new\\changed ==>" + line);
@@ -132,7 +132,7 @@ TEST_P(ControlBytesInAStringTest, HideNoChange) {
   const ControlByteCase& c = GetParam();
   open_pair_of_bytes("reg.now", export_with(c.note_after, c.run_value_added), "reg.txt",
                      export_with(c.note_before, false));
-  compare_registry(services, state.progress, search());
+  compare_registry(services, state.progress, registry_notice, search());
   const Lines records = logged("reg_log.tmp");
   ASSERT_EQ(records.size(), 1u) << ::testing::PrintToString(records);
   EXPECT_TRUE(records[0].starts_with("new\\changed ==>" + c.reported)) << records[0];

@@ -21,7 +21,7 @@ class SettingsComparisonTest : public ::testing::Test, public ComparisonFixture 
   // The Win.ini run log after the comparison.
   Lines compare(const Lines& baseline, const Lines& current) {
     open_pair("win_ini.tmp", current, "win_ini.dir", baseline);
-    compare_settings_file(services, state.progress, kWinIniScan, search());
+    compare_settings_file(services, state.progress, win_ini_notice, kWinIniScan, search());
     return logged("w_inilog.tmp");
   }
 };
@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SettingsComparisonTest, SystemIniNoticeStandsAtItsOwnColumn) {
   open_pair("sys_ini.tmp", {"new"}, "sys_ini.dir", {"old"});
-  compare_settings_file(services, state.progress, kSystemIniScan, search());
+  compare_settings_file(services, state.progress, system_ini_notice, kSystemIniScan, search());
   EXPECT_EQ(text_at(18, 27, 28), "Changes found in System.ini ");
   EXPECT_EQ(colour_at(18, 27), testing::colour(11, 0));
   EXPECT_EQ(logged("s_inilog.tmp"), Lines{"new\\changed ==>new"});
@@ -86,7 +86,7 @@ TEST_F(SettingsComparisonTest, BaselineGoneBeforeTheReopenIsFileNotFound) {
   open_pair("win_ini.tmp", {"X", "A"}, "win_ini.dir", {"A"});
   std::filesystem::remove(drive.store("win_ini.dir"));
   try {
-    compare_settings_file(services, state.progress, kWinIniScan, search());
+    compare_settings_file(services, state.progress, win_ini_notice, kWinIniScan, search());
     FAIL() << "the baseline was not reopened";
   } catch (const platform::Error& error) {
     EXPECT_EQ(error.number(), platform::kFileNotFound);
