@@ -1,7 +1,23 @@
 #include "console/scan_status.h"
 
+#include <string>
+
+#include "console/panels.h"
+
 namespace ombrelix::console {
 namespace {
+
+constexpr int kBannerRow = 10;
+constexpr int kBannerForeground = 10;
+constexpr int kScanningRow = 12;
+constexpr int kScanningColumn = 33;
+constexpr int kScanningForeground = 12;
+constexpr std::string_view kScanningText = "    scanning     ";
+
+constexpr int kRegistryBannerColumn = 29;
+constexpr std::string_view kDetectedBanner = " Windows 95\\98 detected           ";
+constexpr std::string_view kRegistryBanner = " Windows 95\\98 registry           ";
+constexpr std::size_t kScanningBlankWidth = 34;
 
 constexpr int kNoticeRow = 18;
 constexpr int kNoticeForeground = 11;
@@ -13,7 +29,49 @@ constexpr int kSizeVariationRow = 16;
 constexpr std::string_view kNewFilesLabel = "new files or changes =";
 constexpr std::string_view kSizeVariationLabel = "size variation =";
 
+void draw_banner(platform::Services& services, int column, std::string_view text) {
+  draw(services, kBannerForeground, 0, kBannerRow, column, text);
+}
+
+void draw_scanning(platform::Services& services) {
+  draw(services, kScanningForeground, 0, kScanningRow, kScanningColumn, kScanningText);
+}
+
+void clear_places(platform::Services& services, std::span<const ScreenPlace> places) {
+  services.set_colour(0, 0);
+  for (const ScreenPlace& place : places) {
+    services.move_cursor(place.row, place.column);
+    services.print(kBannerBlank);
+  }
+}
+
+void clear_banner_and_notice(platform::Services& services) {
+  clear_places(services, kBannerAndNotice);
+}
+
 }  // namespace
+
+void show_scan_start(platform::Services& services, const ScanBanner& banner) {
+  draw_banner(services, banner.column, banner.text);
+  draw_scanning(services);
+  scan_panel(services);
+}
+
+void clear_after_scan(platform::Services& services, const ScanBanner& banner) {
+  if (!banner.clearings.empty())
+    clear_places(services, banner.clearings);
+}
+
+void show_windows9x_detected(platform::Services& services) {
+  clear_banner_and_notice(services);
+  draw_banner(services, kRegistryBannerColumn, kDetectedBanner);
+  draw(services, 0, 0, kScanningRow, kScanningColumn, std::string(kScanningBlankWidth, ' '));
+}
+
+void show_registry_scan_start(platform::Services& services) {
+  clear_banner_and_notice(services);
+  show_scan_start(services, {kRegistryBannerColumn, kRegistryBanner, {}});
+}
 
 void ChangesFoundNotice::changed_line_found() {
   services_.set_colour(kNoticeForeground, 0);

@@ -1,14 +1,53 @@
 #pragma once
 
+#include <span>
 #include <string_view>
 
 #include "detect/directory_comparison.h"
 #include "detect/line_comparison.h"
 #include "platform/services.h"
 
-// What the status panel shows of a scan's findings: the changes-found notice of a settings
-// file or the registry, and the change counters of a watched directory.
+// What the status panel shows during the scans: each scan's banner, the "scanning" line, the
+// changes-found notice of a settings file or the registry, the change counters of a watched
+// directory, and the blanking of the banner rows between scans.
 namespace ombrelix::console {
+
+struct ScreenPlace {
+  int row;
+  int column;
+};
+
+// A file scan's banner on row 10, in colour 10 on 0, and the places it blanks after its
+// pause with 45 blanks in colour 0 on 0.
+struct ScanBanner {
+  int column;
+  std::string_view text;
+  std::span<const ScreenPlace> clearings;
+};
+
+// Covers columns 20-64 of a row: whatever banner or notice stood there.
+inline constexpr std::string_view kBannerBlank = "                                             ";
+
+inline constexpr ScreenPlace kBannerAndNotice[] = {{10, 20}, {18, 20}};
+inline constexpr ScreenPlace kBannerScanningAndNotice[] = {{10, 20}, {12, 27}, {18, 20}};
+
+inline constexpr ScanBanner kWinIniBanner{33, "  Win.ini file    ", kBannerAndNotice};
+inline constexpr ScanBanner kSystemIniBanner{32, "  System.ini file    ", kBannerScanningAndNotice};
+inline constexpr ScanBanner kWindowsBanner{33, "Windows directory", kBannerAndNotice};
+// The last file scan blanks nothing: the registry scan or the final screen draws over it.
+inline constexpr ScanBanner kSystemBanner{30, "Windows\\system directory         ", {}};
+
+// The banner, "    scanning     " in colour 12 on 0 on row 12, and the scan panel.
+void show_scan_start(platform::Services& services, const ScanBanner& banner);
+// What the banner blanks after the scan's pause.
+void clear_after_scan(platform::Services& services, const ScanBanner& banner);
+
+// The banner and notice rows blanked, " Windows 95\98 detected" as the banner and the
+// "scanning" line blanked: the registry export is under way.
+void show_windows9x_detected(platform::Services& services);
+// The banner and notice rows blanked, then the registry scan's banner, "scanning" and the scan
+// panel.
+void show_registry_scan_start(platform::Services& services);
 
 // The notice's text and column on row 18.
 struct NoticePlace {

@@ -3,21 +3,16 @@
 #include <array>
 
 #include "console/no_change_check.h"
-#include "console/panels.h"
 #include "console/scan_status.h"
 #include "detect/directory_comparison.h"
 #include "detect/settings_comparison.h"
 #include "logs/log_records.h"
-#include "run/scan_banner.h"
 #include "store/store_paths.h"
 
 namespace ombrelix::run {
 namespace {
 
 constexpr int kPauseAfterScan = 1;
-
-constexpr std::array<ScreenPlace, 2> kBannerAndNotice{{{10, 20}, {18, 20}}};
-constexpr std::array<ScreenPlace, 3> kBannerScanningAndNotice{{{10, 20}, {12, 27}, {18, 20}}};
 
 void compare_win_ini(RunState& state, detect::BaselineSearch& baseline) {
   console::ChangesFoundNotice notice(state.services, console::kWinIniNotice);
@@ -43,37 +38,19 @@ void compare_system(RunState& state, detect::BaselineSearch& baseline) {
 }
 
 const std::array<FileScan, 4> kFileScans{{
-    {33, "  Win.ini file    ", "************ Win.ini report", logs::kWinIniLogs, false,
+    {console::kWinIniBanner, "************ Win.ini report", logs::kWinIniLogs, false,
      detect::ChangeArea::kWinIni, store::kWinIniSnapshot, store::kWinIniCurrent,
-     store::kWinIniBaseline, compare_win_ini, kBannerAndNotice},
-    {32, "  System.ini file    ", "************ System.ini report ", logs::kSystemIniLogs, false,
+     store::kWinIniBaseline, compare_win_ini},
+    {console::kSystemIniBanner, "************ System.ini report ", logs::kSystemIniLogs, false,
      detect::ChangeArea::kSystemIni, store::kSystemIniSnapshot, store::kSystemIniCurrent,
-     store::kSystemIniBaseline, compare_system_ini, kBannerScanningAndNotice},
-    {33, "Windows directory", "************ Windows report", logs::kWindowsLogs, false,
+     store::kSystemIniBaseline, compare_system_ini},
+    {console::kWindowsBanner, "************ Windows report", logs::kWindowsLogs, false,
      detect::ChangeArea::kWindowsFolder, store::kWindowsSnapshot, store::kWindowsCurrent,
-     store::kWindowsBaseline, compare_windows, kBannerAndNotice},
-    {30,
-     "Windows\\system directory         ",
-     "************ Windows\\System report",
-     logs::kSystemLogs,
-     true,
-     detect::ChangeArea::kSystemFolder,
-     store::kSystemSnapshot,
-     store::kSystemCurrent,
-     store::kSystemBaseline,
-     compare_system,
-     {}},
+     store::kWindowsBaseline, compare_windows},
+    {console::kSystemBanner, "************ Windows\\System report", logs::kSystemLogs, true,
+     detect::ChangeArea::kSystemFolder, store::kSystemSnapshot, store::kSystemCurrent,
+     store::kSystemBaseline, compare_system},
 }};
-
-void clear_after_pause(platform::Services& services, std::span<const ScreenPlace> places) {
-  if (places.empty())
-    return;
-  services.set_colour(0, 0);
-  for (const ScreenPlace& place : places) {
-    services.move_cursor(place.row, place.column);
-    services.print(kBannerBlank);
-  }
-}
 
 }  // namespace
 
@@ -83,9 +60,7 @@ std::span<const FileScan> file_scans() {
 
 void run_file_scan(RunState& state, const FileScan& scan) {
   platform::Services& services = state.services;
-  draw_banner(services, scan.banner_column, scan.banner);
-  draw_scanning(services);
-  console::scan_panel(services);
+  console::show_scan_start(services, scan.banner);
   logs::write_report_header(services, scan.logs, scan.report_label);
   if (scan.restarts_progress)
     state.progress.reset();
@@ -96,7 +71,7 @@ void run_file_scan(RunState& state, const FileScan& scan) {
   logs::write_end_of_report(services, scan.logs);
   console::no_change_check(services, scan.logs.run_log);
   services.pause(kPauseAfterScan);
-  clear_after_pause(services, scan.clearings);
+  console::clear_after_scan(services, scan.banner);
 }
 
 }  // namespace ombrelix::run

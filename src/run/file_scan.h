@@ -3,6 +3,7 @@
 #include <span>
 #include <string_view>
 
+#include "console/scan_status.h"
 #include "detect/baseline_search.h"
 #include "detect/change.h"
 #include "logs/scan_logs.h"
@@ -11,16 +12,9 @@
 
 namespace ombrelix::run {
 
-struct ScreenPlace {
-  int row;
-  int column;
-};
-
-// One of the four file scans: its banner, logs, snapshot and comparison, and the rows it
-// blanks after its pause.
+// One of the four file scans: its banner, logs, snapshot and comparison.
 struct FileScan {
-  int banner_column;
-  std::string_view banner;
+  console::ScanBanner banner;
   std::string_view report_label;
   logs::ScanLogs logs;
   bool restarts_progress;
@@ -29,7 +23,6 @@ struct FileScan {
   std::string_view current_copy;
   std::string_view baseline;
   Comparison compare;
-  std::span<const ScreenPlace> clearings;
 };
 
 // The Win.ini, System.ini, Windows directory and Windows\system directory scans, in the order

@@ -5,8 +5,8 @@
 
 #include "console/glyphs.h"
 #include "console/panels.h"
+#include "console/scan_status.h"
 #include "platform/termination.h"
-#include "run/scan_banner.h"
 #include "store/store_paths.h"
 
 namespace ombrelix::run {
@@ -25,7 +25,7 @@ void run_commands(platform::Services& services, std::span<const std::string_view
 void draw_final_screen(platform::Services& services) {
   console::result_panel(services);
   console::draw(services, 4, 0, 5, 10, console::run_of(console::kHorizontal, 62));
-  console::draw(services, 0, 0, 10, 22, kBannerBlank);
+  console::draw(services, 0, 0, 10, 22, console::kBannerBlank);
   console::draw(services, 12, 0, 10, 32, "Scanning complete.");
   console::draw(services, 4, 0, 12, 23, "Log files saved to c:\\windows\\ombrelix");
   console::draw(services, 12, 0, 20, 11, console::kDonationLine);

@@ -1,14 +1,11 @@
 #include "run/registry_scan.h"
 
-#include <string>
-
 #include "console/no_change_check.h"
 #include "console/panels.h"
 #include "console/scan_status.h"
 #include "detect/registry_comparison.h"
 #include "detect/windows9x_probe.h"
 #include "logs/log_records.h"
-#include "run/scan_banner.h"
 #include "run/snapshot_comparison.h"
 #include "store/store_paths.h"
 
@@ -16,23 +13,12 @@ namespace ombrelix::run {
 namespace {
 
 constexpr int kRunLogTouchNumber = 2;
-constexpr int kRegistryBannerColumn = 29;
-constexpr std::string_view kDetectedBanner = " Windows 95\\98 detected           ";
-constexpr std::string_view kRegistryBanner = " Windows 95\\98 registry           ";
 constexpr std::string_view kReportLabel = "************ Windows registry report";
-constexpr std::size_t kScanningBlankWidth = 34;
 
 // The run log exists from here on, empty when the registry scan does not run.
 void touch_registry_run_log(platform::Services& services) {
   services.open_append(store::kRegistryRunLog, kRunLogTouchNumber);
   services.close(kRunLogTouchNumber);
-}
-
-void announce_detection(platform::Services& services) {
-  clear_banner_and_notice(services);
-  draw_banner(services, kRegistryBannerColumn, kDetectedBanner);
-  console::draw(services, 0, 0, kScanningRow, kScanningColumn,
-                std::string(kScanningBlankWidth, ' '));
 }
 
 void compare_exports(RunState& state, detect::BaselineSearch& baseline) {
@@ -55,13 +41,10 @@ void run_registry_scan(RunState& state) {
   if (!detect::system_is_windows9x(services))
     return;
 
-  announce_detection(services);
+  console::show_windows9x_detected(services);
   services.run_command(store::kRegistryExport);
   logs::write_report_header(services, logs::kRegistryLogs, kReportLabel);
-  clear_banner_and_notice(services);
-  draw_banner(services, kRegistryBannerColumn, kRegistryBanner);
-  draw_scanning(services);
-  console::scan_panel(services);
+  console::show_registry_scan_start(services);
   state.progress.reset();
 
   compare_snapshot(state, detect::ChangeArea::kRegistry, store::kRegistryCurrent,
