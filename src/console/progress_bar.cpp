@@ -45,4 +45,9 @@ void ProgressBar::wipe() {
   });
 }
 
+void ProgressBar::wipe_after_comparison() {
+  services_.set_colour(0, 0);
+  wipe();
+}
+
 }  // namespace ombrelix::console

@@ -21,6 +21,8 @@ class ProgressBar : public detect::LineProgress {
   void tick() override;  // one block in each column on the row above the position; leaves 11 on 6
   void step() override;  // lowers the position; wraps at 4
   void wipe();           // blanks both columns, keeps the position; leaves 0 on 0
+  // The end of a comparison: colour 0 on 0 set on its own, then the wipe.
+  void wipe_after_comparison();
 
  private:
   void wrap();

@@ -39,8 +39,7 @@ void compare_snapshot(RunState& state, detect::ChangeArea area, std::string_view
   }
   services.close(detect::kCurrentCopyNumber);
   services.close(detect::kBaselineNumber);
-  services.set_colour(0, 0);
-  state.progress.wipe();
+  state.progress.wipe_after_comparison();
   if (state.snapshot_listener)
     state.snapshot_listener->compared(services, {area, current_copy, baseline, reported.lines()});
 }
