@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "console/first_run_screens.h"
 #include "console/report_text.h"
 #include "platform/cp437.h"
 #include "platform/descriptor_output.h"
@@ -9,7 +10,6 @@
 #include "platform/error.h"
 #include "run/abort_message.h"
 #include "run/change_list_report.h"
-#include "run/disclaimer.h"
 #include "run/run_sequence.h"
 
 namespace ombrelix::run {
@@ -23,7 +23,7 @@ class BatchFrontEnd : public RunFrontEnd {
       : report_(report), messages_(messages), form_(form) {}
 
   bool disclaimer_accepted(platform::Services&) override {
-    messages_ << disclaimer_text() << std::flush;
+    messages_ << console::disclaimer_text() << std::flush;
     return true;
   }
   // The report is the only copy of the run logs a script gets before the cleanup deletes them:

@@ -1,8 +1,8 @@
 #include "run/run_front_end.h"
 
+#include "console/first_run_screens.h"
 #include "console/report_viewer.h"
 #include "run/abort_message.h"
-#include "run/disclaimer.h"
 #include "run/recovery_notice.h"
 
 namespace ombrelix::run {
@@ -11,7 +11,7 @@ namespace {
 class ScreenFrontEnd : public RunFrontEnd {
  public:
   bool disclaimer_accepted(platform::Services& services) override {
-    return run::disclaimer_accepted(services);
+    return console::disclaimer_accepted(services);
   }
   void show_report(platform::Services& services) override { console::show_report_viewer(services); }
   void show_abort_message(platform::Services& services, int error_number) override {

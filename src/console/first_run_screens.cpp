@@ -1,4 +1,4 @@
-#include "run/disclaimer.h"
+#include "console/first_run_screens.h"
 
 #include <array>
 #include <string>
@@ -7,7 +7,7 @@
 #include "console/panels.h"
 #include "platform/key.h"
 
-namespace ombrelix::run {
+namespace ombrelix::console {
 namespace {
 
 struct DisclaimerLine {
@@ -37,9 +37,9 @@ constexpr std::array<DisclaimerLine, 10> kDisclaimer = {{
 }  // namespace
 
 bool disclaimer_accepted(platform::Services& services) {
-  console::inner_panel_clear(services);
+  inner_panel_clear(services);
   for (const DisclaimerLine& line : kDisclaimer) {
-    console::draw(services, line.colour, 0, line.row, line.column, line.text);
+    draw(services, line.colour, 0, line.row, line.column, line.text);
   }
   // Read key gives character 0 for a function or cursor key, so only Escape itself quits.
   const std::string answer = services.read_key();
@@ -61,4 +61,4 @@ std::string disclaimer_text() {
   return text;
 }
 
-}  // namespace ombrelix::run
+}  // namespace ombrelix::console

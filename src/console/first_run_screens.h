@@ -4,7 +4,8 @@
 
 #include "platform/services.h"
 
-namespace ombrelix::run {
+// The screens of a first run: the disclaimer with its question.
+namespace ombrelix::console {
 
 // Shows the disclaimer in the inner panel and waits for one key; a key already waiting is
 // the answer at once. True when the answer is anything but Escape.
@@ -15,4 +16,4 @@ bool disclaimer_accepted(platform::Services& services);
 // to answer it.
 std::string disclaimer_text();
 
-}  // namespace ombrelix::run
+}  // namespace ombrelix::console
