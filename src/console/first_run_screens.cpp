@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/glyphs.h"
 #include "console/panels.h"
 #include "platform/key.h"
 
@@ -20,6 +21,9 @@ struct DisclaimerLine {
 constexpr int kHeading = 11;
 constexpr int kBody = 2;
 constexpr int kQuestionRow = 19;
+
+constexpr int kSetupMessageRow = 10;
+constexpr int kSetupMessageColumn = 27;
 
 constexpr std::array<DisclaimerLine, 10> kDisclaimer = {{
     {6, 10, kHeading, "                           DISCLAIMER"},
@@ -59,6 +63,26 @@ std::string disclaimer_text() {
     text += '\n';
   }
   return text;
+}
+
+void show_setup_starting(platform::Services& services) {
+  inner_panel_clear(services);
+  result_panel(services);
+  draw(services, 4, 0, 5, 10, run_of(kHorizontal, 62));
+  draw(services, 10, 0, kSetupMessageRow, kSetupMessageColumn, "    starting first setup ...  ");
+}
+
+void show_system_mirrored(platform::Services& services) {
+  result_panel(services);
+  draw(services, 0, 0, 18, 12, std::string(58, ' '));
+  draw(services, 10, 0, kSetupMessageRow, kSetupMessageColumn,
+       "  Windows system mirrored.           ");
+}
+
+void show_setup_complete(platform::Services& services) {
+  draw(services, 0, 0, kSetupMessageRow, kSetupMessageColumn, std::string(37, ' '));
+  draw(services, 12, 0, kSetupMessageRow, 33, "Process complete.");
+  draw(services, 2, 0, 12, 23, "Log files saved to c:\\windows\\ombrelix");
 }
 
 }  // namespace ombrelix::console
