@@ -8,6 +8,10 @@
 namespace ombrelix::run {
 namespace {
 
+constexpr int kPauseAfterStoreFolder = 1;
+constexpr int kMirroredShownSeconds = 2;
+constexpr int kCompleteShownSeconds = 3;
+
 // The first snapshots, the baselines the next run compares against, and on Windows 95/98 the
 // first registry export, written straight to the registry baseline. A setup cut halfway is
 // done again, disclaimer included, at the next start; requests to end the program wait until
@@ -16,7 +20,7 @@ void take_first_snapshots(platform::Services& services, StoreFolder folder) {
   const platform::TerminationHold hold;
   if (folder == StoreFolder::kToMake)
     services.run_command(store::kMakeStoreFolder);
-  services.pause(1);
+  services.pause(kPauseAfterStoreFolder);
   for (const auto command_line : store::kSetupSnapshots)
     services.run_command(command_line);
   if (detect::system_is_windows9x(services))
@@ -25,9 +29,9 @@ void take_first_snapshots(platform::Services& services, StoreFolder folder) {
 
 void closing_screens(platform::Services& services) {
   console::show_system_mirrored(services);
-  services.pause(2);
+  services.pause(kMirroredShownSeconds);
   console::show_setup_complete(services);
-  services.pause(3);
+  services.pause(kCompleteShownSeconds);
 }
 
 }  // namespace
