@@ -2,13 +2,13 @@
 
 #include <cerrno>
 
+#include "console/end_screens.h"
 #include "console/first_run_screens.h"
 #include "console/report_text.h"
 #include "platform/cp437.h"
 #include "platform/descriptor_output.h"
 #include "platform/errno_map.h"
 #include "platform/error.h"
-#include "run/abort_message.h"
 #include "run/change_list_report.h"
 #include "run/run_sequence.h"
 
@@ -51,8 +51,8 @@ class BatchFrontEnd : public RunFrontEnd {
     messages_ << "ombrelix: " << line << '\n' << std::flush;
   }
   void show_abort_message(platform::Services&, int error_number) override {
-    messages_ << "ombrelix: " << platform::cp437_line_to_utf8(abort_message_text(error_number))
-              << '\n';
+    messages_ << "ombrelix: "
+              << platform::cp437_line_to_utf8(console::abort_message_text(error_number)) << '\n';
   }
 
   SnapshotListener* snapshot_listener() override {

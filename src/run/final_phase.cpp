@@ -1,11 +1,8 @@
 #include "run/final_phase.h"
 
 #include <span>
-#include <string>
 
-#include "console/glyphs.h"
-#include "console/panels.h"
-#include "console/scan_status.h"
+#include "console/end_screens.h"
 #include "platform/termination.h"
 #include "store/store_paths.h"
 
@@ -22,22 +19,13 @@ void run_commands(platform::Services& services, std::span<const std::string_view
     services.run_command(line);
 }
 
-void draw_final_screen(platform::Services& services) {
-  console::result_panel(services);
-  console::draw(services, 4, 0, 5, 10, console::run_of(console::kHorizontal, 62));
-  console::draw(services, 0, 0, 10, 22, console::kBannerBlank);
-  console::draw(services, 12, 0, 10, 32, "Scanning complete.");
-  console::draw(services, 4, 0, 12, 23, "Log files saved to c:\\windows\\ombrelix");
-  console::draw(services, 12, 0, 20, 11, console::kDonationLine);
-}
-
 }  // namespace
 
 void run_final_phase(platform::Services& services, RunFrontEnd& front_end) {
   services.pause(kPauseBeforeReport);
   front_end.show_report(services);
   run_commands(services, store::kRunCleanup);
-  draw_final_screen(services);
+  console::show_final_screen(services);
   // Taken after the whole report was shown: the next run compares with the state as it is now.
   // Each baseline refreshed forgets what this run found in it: the history logs, the only
   // record left of those findings, reach the disk first. A refresh cut halfway leaves each

@@ -1,8 +1,8 @@
 #include "run/run_front_end.h"
 
+#include "console/end_screens.h"
 #include "console/first_run_screens.h"
 #include "console/report_viewer.h"
-#include "run/abort_message.h"
 #include "run/recovery_notice.h"
 
 namespace ombrelix::run {
@@ -15,7 +15,7 @@ class ScreenFrontEnd : public RunFrontEnd {
   }
   void show_report(platform::Services& services) override { console::show_report_viewer(services); }
   void show_abort_message(platform::Services& services, int error_number) override {
-    run::show_abort_message(services, error_number);
+    console::show_abort_message(services, error_number);
   }
   void tell_recovery(platform::Services& services, std::string_view screen_text,
                      std::string_view) override {

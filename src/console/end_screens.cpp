@@ -1,12 +1,13 @@
-#include "run/abort_message.h"
+#include "console/end_screens.h"
 
 #include <string>
 
 #include "console/glyphs.h"
 #include "console/panels.h"
+#include "console/scan_status.h"
 #include "platform/number_form.h"
 
-namespace ombrelix::run {
+namespace ombrelix::console {
 namespace {
 
 constexpr int kMessageRow = 10;
@@ -16,14 +17,23 @@ constexpr int kShownSeconds = 10;
 constexpr std::string_view kAfter = "detected";
 
 std::string text_before_number() {
-  return std::string("Program aborted. Error n") + console::kDegree;
+  return std::string("Program aborted. Error n") + kDegree;
 }
 
 }  // namespace
 
+void show_final_screen(platform::Services& services) {
+  result_panel(services);
+  draw(services, 4, 0, 5, 10, run_of(kHorizontal, 62));
+  draw(services, 0, 0, 10, 22, kBannerBlank);
+  draw(services, 12, 0, 10, 32, "Scanning complete.");
+  draw(services, 4, 0, 12, 23, "Log files saved to c:\\windows\\ombrelix");
+  draw(services, 12, 0, 20, 11, kDonationLine);
+}
+
 void show_abort_message(platform::Services& services, int error_number) {
-  console::inner_panel_clear(services);
-  console::scan_panel(services);
+  inner_panel_clear(services);
+  scan_panel(services);
   services.move_cursor(kMessageRow, kMessageColumn);
   services.set_colour(kMessageColour, 0);
   services.print(text_before_number(), false);
@@ -36,4 +46,4 @@ std::string abort_message_text(int error_number) {
   return text_before_number() + platform::number_form(error_number) + std::string(kAfter);
 }
 
-}  // namespace ombrelix::run
+}  // namespace ombrelix::console

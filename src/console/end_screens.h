@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+#include "platform/services.h"
+
+// The screens a run ends on: the final screen of a complete run and the abort message of one
+// that failed.
+namespace ombrelix::console {
+
+// After the cleanup: the result panel, the rule on row 5, "Scanning complete." where the
+// banner stood, where the logs are kept, and the donation line.
+void show_final_screen(platform::Services& services);
+
+// "Program aborted. Error n° 53 detected" in the status panel, shown for 10 seconds.
+void show_abort_message(platform::Services& services, int error_number);
+
+// The same message as one line of code page 437 text, without the screen's layout.
+std::string abort_message_text(int error_number);
+
+}  // namespace ombrelix::console
