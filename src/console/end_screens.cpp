@@ -5,6 +5,7 @@
 #include "console/glyphs.h"
 #include "console/panels.h"
 #include "console/scan_status.h"
+#include "platform/error.h"
 #include "platform/number_form.h"
 
 namespace ombrelix::console {
@@ -44,6 +45,12 @@ void show_abort_message(platform::Services& services, int error_number) {
 
 std::string abort_message_text(int error_number) {
   return text_before_number() + platform::number_form(error_number) + std::string(kAfter);
+}
+
+void show_uncaught_error(platform::Services& services, int number) {
+  if (services.screen().cursor_column() != 1)
+    services.print("", true);
+  services.print(platform::error_text(number), false);
 }
 
 }  // namespace ombrelix::console

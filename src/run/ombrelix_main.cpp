@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/end_screens.h"
 #include "platform/batch_device.h"
 #include "platform/command/interpreter.h"
 #include "platform/descriptor_output.h"
@@ -26,7 +27,6 @@
 #include "run/drive_claim.h"
 #include "run/program_arguments.h"
 #include "run/run_sequence.h"
-#include "run/uncaught_error.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ void end_of_program(platform::Services& services, terminal::TerminalDevice& devi
   try {
     services.close_all();
   } catch (const platform::Error& error) {
-    ombrelix::run::show_uncaught_error(services, error.number());
+    ombrelix::console::show_uncaught_error(services, error.number());
     if (!report)
       report = platform::error_report(error);
   }
@@ -72,7 +72,7 @@ int run(platform::Drive& drive) {
       report = outcome.report;
   } catch (const platform::Error& error) {
     // Raised inside the error trap, where nothing catches it again.
-    ombrelix::run::show_uncaught_error(services, error.number());
+    ombrelix::console::show_uncaught_error(services, error.number());
     report = platform::error_report(error);
   } catch (const std::exception& failure) {
     report = failure.what();

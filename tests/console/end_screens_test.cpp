@@ -1,4 +1,4 @@
-#include "run/uncaught_error.h"
+#include "console/end_screens.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include "support/recording_runner.h"
 #include "support/test_device.h"
 
-namespace ombrelix::run {
+namespace ombrelix::console {
 namespace {
 
 using platform::kScreenColumns;
@@ -47,4 +47,4 @@ TEST(UncaughtErrorTest, TheTextStartsANewLineUnlessTheCursorIsInColumn1) {
 }
 
 }  // namespace
-}  // namespace ombrelix::run
+}  // namespace ombrelix::console
