@@ -2,8 +2,8 @@
 
 #include "console/end_screens.h"
 #include "console/first_run_screens.h"
+#include "console/recovery_notice.h"
 #include "console/report_viewer.h"
-#include "run/recovery_notice.h"
 
 namespace ombrelix::run {
 namespace {
@@ -19,7 +19,7 @@ class ScreenFrontEnd : public RunFrontEnd {
   }
   void tell_recovery(platform::Services& services, std::string_view screen_text,
                      std::string_view) override {
-    show_recovery_notice(services, screen_text);
+    console::show_recovery_notice(services, screen_text);
   }
 };
 

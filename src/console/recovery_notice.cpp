@@ -1,10 +1,10 @@
-#include "run/recovery_notice.h"
+#include "console/recovery_notice.h"
 
 #include <string>
 
 #include "console/panels.h"
 
-namespace ombrelix::run {
+namespace ombrelix::console {
 namespace {
 
 constexpr int kNoticeRow = 18;
@@ -17,9 +17,9 @@ constexpr int kNoticeSeconds = 3;
 void show_recovery_notice(platform::Services& services, std::string_view text) {
   const std::string_view shown = text.substr(0, kNoticeWidth);
   const auto column = static_cast<int>(kNoticeColumn + (kNoticeWidth - shown.size()) / 2);
-  console::draw(services, 14, 0, kNoticeRow, column, shown);
+  draw(services, 14, 0, kNoticeRow, column, shown);
   services.pause(kNoticeSeconds);
-  console::draw(services, 0, 0, kNoticeRow, kNoticeColumn, std::string(kNoticeWidth, ' '));
+  draw(services, 0, 0, kNoticeRow, kNoticeColumn, std::string(kNoticeWidth, ' '));
 }
 
-}  // namespace ombrelix::run
+}  // namespace ombrelix::console
