@@ -119,9 +119,10 @@ constexpr std::size_t kWordSize = sizeof(std::uint64_t);
 constexpr std::uint64_t kAboveSpecialBytes = static_cast<unsigned char>(kCtrlZ) + 1;
 static_assert(kAboveSpecialBytes <= 128, "the test below holds for bytes up to 128");
 
-// True when one of the eight bytes is below kAboveSpecialBytes (the classic test for a byte
-// below n: the subtraction borrows into the top bit only there, for n of at most 128).
-bool has_byte_below_end_of_text(const char* word_start) {
+// True when one of the eight bytes is at most Ctrl-Z, the highest byte the line rules concern
+// (the classic test for a byte below n = kAboveSpecialBytes: the subtraction borrows into the
+// top bit only there, for n of at most 128).
+bool has_byte_up_to_ctrl_z(const char* word_start) {
   constexpr std::uint64_t kOnes = ~std::uint64_t{0} / 255;
   std::uint64_t word;
   std::memcpy(&word, word_start, sizeof word);
@@ -265,7 +266,7 @@ class OpenFile {
     const char* bytes = buffer_.data();
     std::size_t end = next_;
     while (true) {
-      while (filled_ - end >= kWordSize && !has_byte_below_end_of_text(bytes + end))
+      while (filled_ - end >= kWordSize && !has_byte_up_to_ctrl_z(bytes + end))
         end += kWordSize;
       const std::size_t word_end = std::min(filled_, end + kWordSize);
       for (; end < word_end; ++end) {
