@@ -46,7 +46,7 @@ class Error : public std::runtime_error {
 // Runs one primitive; an error it raises leaves with the primitive's name and its file.
 // The file's name is made only for an error: the file primitives run once per line of a scan.
 template <class Name, class Work>
-auto naming_the_place(std::string_view operation, Name&& file, Work&& work) {
+auto with_context(std::string_view operation, Name&& file, Work&& work) {
   try {
     return work();
   } catch (Error& error) {

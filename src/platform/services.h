@@ -28,7 +28,7 @@ class Services {
       screen_.set_colour(foreground, background);
       return;
     }
-    set_colour_in_general(foreground, background);
+    set_colour_slow_path(foreground, background);
   }
   void move_cursor(int row, int column);
   void print(std::string_view text, bool end_line = true);
@@ -42,7 +42,7 @@ class Services {
       screen_.print_glyph_line(row, column, byte);
       return;
     }
-    print_glyph_line_in_general(row, column, glyph);
+    print_glyph_line_slow_path(row, column, glyph);
   }
   // The same as print_glyph_line on each row from top to bottom.
   void print_glyph_column(int column, int top, int bottom, char glyph);
@@ -112,8 +112,8 @@ class Services {
   TextFiles& files() { return files_; }
 
  private:
-  void set_colour_in_general(int foreground, int background);
-  void print_glyph_line_in_general(int row, int column, char glyph);
+  void set_colour_slow_path(int foreground, int background);
+  void print_glyph_line_slow_path(int row, int column, char glyph);
   void show(bool urgent);
   // What each drawing primitive does last; inside as_one_change nothing is offered.
   void offer_screen() {

@@ -46,13 +46,13 @@ std::string_view no_file() {
 
 }  // namespace
 
-void Services::set_colour_in_general(int foreground, int background) {
-  naming_the_place("set colour", no_file, [&] { screen_.set_colour(foreground, background); });
+void Services::set_colour_slow_path(int foreground, int background) {
+  with_context("set colour", no_file, [&] { screen_.set_colour(foreground, background); });
   offer_screen();
 }
 
 void Services::move_cursor(int row, int column) {
-  naming_the_place("move cursor", no_file, [&] { screen_.move_cursor(row, column); });
+  with_context("move cursor", no_file, [&] { screen_.move_cursor(row, column); });
   offer_screen();
 }
 
@@ -61,16 +61,15 @@ void Services::print(std::string_view text, bool end_line) {
   offer_screen();
 }
 
-void Services::print_glyph_line_in_general(int row, int column, char glyph) {
+void Services::print_glyph_line_slow_path(int row, int column, char glyph) {
   if (groups_ == 0) {
     move_cursor(row, column);
     print(std::string_view(&glyph, 1), true);
     return;
   }
   // Only the cursor move can fail.
-  naming_the_place("move cursor", no_file, [&] {
-    screen_.print_glyph_line(row, column, static_cast<std::uint8_t>(glyph));
-  });
+  with_context("move cursor", no_file,
+               [&] { screen_.print_glyph_line(row, column, static_cast<std::uint8_t>(glyph)); });
 }
 
 void Services::print_glyph_column(int column, int top, int bottom, char glyph) {
@@ -79,7 +78,7 @@ void Services::print_glyph_column(int column, int top, int bottom, char glyph) {
       print_glyph_line(row, column, glyph);
     return;
   }
-  naming_the_place("move cursor", no_file, [&] {
+  with_context("move cursor", no_file, [&] {
     screen_.print_glyph_column(column, top, bottom, static_cast<std::uint8_t>(glyph));
   });
 }

@@ -30,7 +30,7 @@ void Services::open_file(std::string_view dos_path, int number, FileMode mode) {
   const auto shown = [&] {
     return host == nullptr ? std::string(dos_path) : drive_.dos_path_of(*host);
   };
-  naming_the_place(mode == FileMode::input ? "open for input" : "open for append", shown, [&] {
+  with_context(mode == FileMode::input ? "open for input" : "open for append", shown, [&] {
     host = &host_path(dos_path);
     files_.open(*host, mode, number);
   });
@@ -45,27 +45,27 @@ void Services::open_append(std::string_view dos_path, int number) {
 }
 
 std::string Services::read_line(int number) {
-  return naming_the_place(
+  return with_context(
       "read line", [&] { return shown_file(number); }, [&] { return files_.read_line(number); });
 }
 
 void Services::read_line(int number, std::string& line) {
-  naming_the_place(
+  with_context(
       "read line", [&] { return shown_file(number); }, [&] { files_.read_line(number, line); });
 }
 
 bool Services::at_end(int number) {
-  return naming_the_place(
+  return with_context(
       "at end", [&] { return shown_file(number); }, [&] { return files_.at_end(number); });
 }
 
 void Services::write_line(int number, std::string_view text) {
-  naming_the_place(
+  with_context(
       "write line", [&] { return shown_file(number); }, [&] { files_.write_line(number, text); });
 }
 
 void Services::print_to_file(int number, std::string_view text, bool end_line) {
-  naming_the_place(
+  with_context(
       "print text", [&] { return shown_file(number); },
       [&] { files_.print(number, text, end_line); });
 }
@@ -73,7 +73,7 @@ void Services::print_to_file(int number, std::string_view text, bool end_line) {
 // A close that fails has already freed its number, so the file is taken note of before.
 void Services::close(int number) {
   const std::string host = files_.path_of(number).native();
-  naming_the_place(
+  with_context(
       "close file", [&] { return host.empty() ? std::string() : drive_.dos_path_of(host); },
       [&] { files_.close(number); });
 }
@@ -98,7 +98,7 @@ bool Services::exists(std::string_view dos_path) {
 
 void Services::sync_to_disk(std::string_view dos_path) {
   const std::filesystem::path host = drive_.resolve(dos_path);
-  naming_the_place(
+  with_context(
       "sync", [&] { return drive_.dos_path_of(host); },
       [&] {
         try {
