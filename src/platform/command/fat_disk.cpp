@@ -222,7 +222,8 @@ std::optional<std::uint32_t> FatDisk::next_cluster(std::uint32_t cluster) const 
 
 std::vector<FatDisk::Entry> FatDisk::folder_entries(std::uint32_t first_cluster) const {
   std::vector<Entry> entries;
-  // Adds the entries of one stretch of the folder; false at its end mark or a read error.
+  // Adds the entries of one cluster run of the folder (one cluster, or the fixed root folder of
+  // FAT12 and FAT16); false at its end mark or a read error.
   const auto add_entries = [&](std::uint64_t position, std::uint64_t bytes) {
     for (std::uint64_t at = 0; at + kEntrySize <= bytes; at += kEntrySize) {
       Entry entry{};
