@@ -1,6 +1,6 @@
 #include "detect/registry_comparison.h"
 
-#include "detect/line_stretch.h"
+#include "detect/line_substring.h"
 
 namespace ombrelix::detect {
 namespace {
@@ -13,7 +13,7 @@ constexpr std::string_view kHex = "hex";
 
 bool is_compared_registry_line(std::string_view line) {
   return !line.empty() && line.front() == kValueLineStart &&
-         stretch(line, kHexPosition, kHex.size()) != kHex;
+         substring_at(line, kHexPosition, kHex.size()) != kHex;
 }
 
 void compare_registry(platform::Services& services, LineProgress& progress,
