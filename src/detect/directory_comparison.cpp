@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "detect/listing_line.h"
+#include "detect/line_fields.h"
 #include "logs/log_records.h"
 
 namespace ombrelix::detect {

@@ -3,13 +3,19 @@
 #include <string_view>
 
 #include "detect/baseline_search.h"
-#include "detect/directory_counts.h"
 #include "detect/line_progress.h"
 #include "detect/reported_lines.h"
 #include "logs/scan_logs.h"
 #include "platform/services.h"
 
 namespace ombrelix::detect {
+
+// The two counts each watched directory keeps during a run. Single precision, like every
+// count of the program; shown on screen only.
+struct DirectoryCounts {
+  float new_or_changed = 0;
+  float size_variations = 0;
+};
 
 // One watched directory: its logs and the file numbers of its two kinds of record.
 struct DirectoryScan {

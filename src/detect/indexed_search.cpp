@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "detect/line_key.h"
+#include "detect/line_fields.h"
 #include "platform/error.h"
 
 namespace ombrelix::detect {

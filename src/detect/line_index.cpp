@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "detect/line_key.h"
+#include "detect/line_fields.h"
 
 namespace ombrelix::detect {
 namespace {

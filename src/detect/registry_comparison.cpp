@@ -1,6 +1,6 @@
 #include "detect/registry_comparison.h"
 
-#include "detect/line_substring.h"
+#include "detect/line_fields.h"
 
 namespace ombrelix::detect {
 namespace {

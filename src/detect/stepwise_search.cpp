@@ -1,6 +1,6 @@
 #include "detect/stepwise_search.h"
 
-#include "detect/line_key.h"
+#include "detect/line_fields.h"
 
 namespace ombrelix::detect {
 

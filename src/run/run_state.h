@@ -1,7 +1,7 @@
 #pragma once
 
 #include "console/progress_bar.h"
-#include "detect/directory_counts.h"
+#include "detect/directory_comparison.h"
 #include "detect/reported_lines.h"
 #include "platform/services.h"
 #include "run/snapshot_listener.h"

@@ -13,7 +13,7 @@
 
 #include "console/scan_status.h"
 #include "detect/directory_comparison.h"
-#include "detect/listing_line.h"
+#include "detect/line_fields.h"
 #include "detect/registry_comparison.h"
 #include "detect/search_inputs.h"
 #include "detect/settings_comparison.h"

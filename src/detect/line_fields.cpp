@@ -1,4 +1,4 @@
-#include "detect/listing_line.h"
+#include "detect/line_fields.h"
 
 #include <algorithm>
 #include <array>
