@@ -3,6 +3,7 @@
 #include <string>
 
 #include "console/panels.h"
+#include "logs/log_records.h"
 
 namespace ombrelix::console {
 namespace {
@@ -18,6 +19,9 @@ constexpr int kRegistryBannerColumn = 29;
 constexpr std::string_view kDetectedBanner = " Windows 95\\98 detected           ";
 constexpr std::string_view kRegistryBanner = " Windows 95\\98 registry           ";
 constexpr std::size_t kScanningBlankWidth = 34;
+
+constexpr int kRunLogNumber = 1;
+constexpr int kLinesRead = 2;
 
 constexpr int kNoticeRow = 18;
 constexpr int kNoticeForeground = 11;
@@ -97,6 +101,15 @@ void ChangeCounters::size_variation_counted(const detect::DirectoryCounts& count
   services_.move_cursor(kSizeVariationRow, place_.column);
   services_.print(kSizeVariationLabel, false);
   services_.print_number(counts.size_variations);
+}
+
+void no_change_check(platform::Services& services, std::string_view run_log) {
+  services.open_input(run_log, kRunLogNumber);
+  for (int line = 0; line < kLinesRead; ++line) {
+    if (logs::begins_with_end_of_report(services.read_line(kRunLogNumber)))
+      no_changes_notice(services);
+  }
+  services.close(kRunLogNumber);
 }
 
 }  // namespace ombrelix::console

@@ -9,7 +9,8 @@
 
 // What the status panel shows during the scans: each scan's banner, the "scanning" line, the
 // changes-found notice of a settings file or the registry, the change counters of a watched
-// directory, and the blanking of the banner rows between scans.
+// directory, the no-changes notice after a scan, and the blanking of the banner rows between
+// scans.
 namespace ombrelix::console {
 
 struct ScreenPlace {
@@ -95,5 +96,10 @@ class ChangeCounters : public detect::DirectoryCountsDisplay {
   platform::Services& services_;
   CounterPlace place_;
 };
+
+// Reads exactly the first two lines of a scan's run log (as file 1) and shows the no-changes
+// notice for each that begins with "end of report". A run log this run began holds at least
+// its header and end-of-report line, so the end of the file is never tested.
+void no_change_check(platform::Services& services, std::string_view run_log);
 
 }  // namespace ombrelix::console

@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "console/no_change_check.h"
 #include "console/scan_status.h"
 #include "detect/directory_comparison.h"
 #include "detect/settings_comparison.h"

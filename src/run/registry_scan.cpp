@@ -1,6 +1,5 @@
 #include "run/registry_scan.h"
 
-#include "console/no_change_check.h"
 #include "console/panels.h"
 #include "console/scan_status.h"
 #include "detect/registry_comparison.h"

@@ -1,4 +1,4 @@
-#include "console/no_change_check.h"
+#include "console/scan_status.h"
 
 #include <gtest/gtest.h>
 
