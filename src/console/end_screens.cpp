@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "console/glyphs.h"
 #include "console/panels.h"
 #include "console/scan_status.h"
 #include "platform/error.h"

@@ -4,7 +4,6 @@
 #include <string>
 #include <string_view>
 
-#include "console/glyphs.h"
 #include "console/panels.h"
 #include "platform/key.h"
 

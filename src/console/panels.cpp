@@ -1,7 +1,5 @@
 #include "console/panels.h"
 
-#include "console/glyphs.h"
-
 namespace ombrelix::console {
 namespace {
 

@@ -1,12 +1,29 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "platform/services.h"
 
-// The pieces the screens are built from: the black inner panel, the status panel in its three
-// variants, the no-changes notice and the key pause. Each draws only the cells of its table.
+// The pieces the screens are built from: the code page 437 glyphs, the black inner panel, the
+// status panel in its three variants, the no-changes notice and the key pause. Each draws only
+// the cells of its table.
 namespace ombrelix::console {
+
+inline constexpr char kFullBlock = static_cast<char>(219);
+inline constexpr char kHorizontal = static_cast<char>(196);
+inline constexpr char kVerticalAndRight = static_cast<char>(195);
+inline constexpr char kVertical = static_cast<char>(179);
+inline constexpr char kCross = static_cast<char>(197);
+inline constexpr char kUpperHalfBlock = static_cast<char>(223);
+inline constexpr char kBulletOperator = static_cast<char>(249);
+inline constexpr char kSuperscriptTwo = static_cast<char>(253);
+inline constexpr char kDegree = static_cast<char>(248);
+inline constexpr char kDownDoubleLeftSingle = static_cast<char>(184);
+
+inline std::string run_of(char glyph, int count) {
+  return std::string(count, glyph);
+}
 
 inline constexpr std::string_view kDonationLine =
     "Please send a donation to UNICEF, help children of war zones!";

@@ -1,6 +1,5 @@
 #include "console/progress_bar.h"
 
-#include "console/glyphs.h"
 #include "console/panels.h"
 
 namespace ombrelix::console {
