@@ -50,19 +50,33 @@ void copy_drive(const fs::path& from, const fs::path& to) {
     throw std::runtime_error("cannot copy " + from.string());
 }
 
-// The monitor, through the tracer when `traced` is not empty.
-Ran run_monitor(const SweepRequest& request, const fs::path& drive, const std::string& traced) {
+std::string tracer_line(const SweepRequest& request, const std::string& options) {
+  return quoted(request.tracer) + " " + options + " -- ";
+}
+
+constexpr int kHung = 124;  // the tracer's status, and timeout's, for a run killed at its limit
+
+// A batch run of the monitor, through the tracer when `traced` is not empty, and otherwise
+// killed at the time limit all the same.
+Ran run_monitor(const SweepRequest& request, const fs::path& drive, const std::string& traced,
+                const std::string& monitor_options = "--batch") {
   const fs::path out = request.scratch / "out";
   const fs::path err = request.scratch / "err";
-  const std::string line = "OMBRELIX_DRIVE_C=" + quoted(drive) + " " + traced +
-                           quoted(request.monitor) + " --batch </dev/null >" + quoted(out) + " 2>" +
-                           quoted(err);
+  const std::string limited =
+      traced.empty() ? "timeout -k 5 " + std::to_string(request.time_limit.count()) + " " : "";
+  const std::string line = "OMBRELIX_DRIVE_C=" + quoted(drive) + " " + limited + traced +
+                           quoted(request.monitor) + " " + monitor_options + " </dev/null >" +
+                           quoted(out) + " 2>" + quoted(err);
   const int status = shell(line);
   return {status, read_file(out), read_file(err)};
 }
 
-std::string tracer_line(const SweepRequest& request, const std::string& options) {
-  return quoted(request.tracer) + " " + options + " -- ";
+// The cut run: the monitor's batch run, or its own on the tracer's terminal.
+Ran run_cut(const SweepRequest& request, const fs::path& drive, const std::string& options) {
+  const std::string limit = " --time-limit " + std::to_string(request.time_limit.count());
+  if (!request.interactive)
+    return run_monitor(request, drive, tracer_line(request, options + limit));
+  return run_monitor(request, drive, tracer_line(request, options + limit + " --terminal"), "");
 }
 
 std::vector<std::string> lines_of(const std::string& text) {
@@ -116,11 +130,15 @@ class Sweeper {
   SweepResult run() {
     const fs::path copy = request_.scratch / "drive";
     copy_drive(request_.drive, copy);
-    const Ran uncut =
-        run_monitor(request_, copy, tracer_line(request_, "--record " + quoted(record())));
+    const Ran reference = run_monitor(request_, copy, "");
+    if (reference.status > 1)
+      throw std::runtime_error("the uncut run failed: " + reference.err);
+    expected_ = findings_in(reference.out);
+    copy_drive(request_.drive, copy);
+    const Ran uncut = run_cut(request_, copy, "--record " + quoted(record()));
     if (uncut.status > 1)
-      throw std::runtime_error("the uncut run failed: " + uncut.err);
-    expected_ = findings_in(uncut.out);
+      throw std::runtime_error("the uncut traced run failed (status " +
+                               std::to_string(uncut.status) + "): " + uncut.err);
     const std::vector<long> points = cut_points(lines_of(read_file(record())));
     result_.cut_points = static_cast<long>(points.size());
     for (const long point : points)
@@ -159,10 +177,13 @@ class Sweeper {
     copy_drive(request_.drive, copy);
     const std::string options = "--stop-at " + std::to_string(point) + " --signal " +
                                 (request_.signal == 9 ? "KILL" : "TERM");
-    run_monitor(request_, copy, tracer_line(request_, options));
+    if (run_cut(request_, copy, options).status == kHung)
+      fail(point, "the cut run hung");
     const Findings kept = history_findings(copy);
     const Ran next = run_monitor(request_, copy, "");
     const Ran after = run_monitor(request_, copy, "");
+    if (next.status == kHung || after.status == kHung)
+      fail(point, "a run after the cut hung");
 
     if (next.status > 1)
       fail(point,

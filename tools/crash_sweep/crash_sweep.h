@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -17,6 +18,11 @@ struct SweepRequest {
   // 0: cut at every call. Otherwise at every call but the writes, and at this many writes
   // spread over the run: a run with thousands of findings writes each record apart.
   long sampled_writes = 0;
+  // Cuts the monitor's own run on a terminal (the tracer's, which types a key every 5 ms)
+  // instead of a --batch run; the runs after the cut are batch runs either way.
+  bool interactive = false;
+  // Any run that takes longer is killed and counts as hung.
+  std::chrono::seconds time_limit{60};
 };
 
 struct SweepResult {
@@ -27,8 +33,8 @@ struct SweepResult {
 
 // Runs the monitor (--batch) once uncut for reference, then once cut by the signal at each of
 // its file-changing calls, each time on a fresh copy of the drive, and after each cut starts
-// it twice more. Holds each cut to: no later run stuck or in trouble, the second one finding
-// nothing; every finding of the uncut run in the history logs the cut run left or reported
+// it twice more. Holds each cut to: no run hung, no later run stuck or in trouble, the second one
+// finding nothing; every finding of the uncut run in the history logs the cut run left or reported
 // by the next run; no finding the uncut run does not have; no temporary file left.
 SweepResult sweep(const SweepRequest& request);
 

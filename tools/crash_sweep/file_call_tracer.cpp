@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/ptrace.h>
 #include <sys/syscall.h>
+#include <sys/time.h>
 #include <sys/uio.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,8 +15,12 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
+
+#include "crash_sweep/typing_terminal.h"
 
 namespace ombrelix::tools::crash_sweep {
 namespace {
@@ -46,6 +51,8 @@ struct SyscallInfo {
 constexpr std::uint8_t kEntry = 1;
 constexpr std::uint8_t kExit = 2;
 constexpr int kSyscallStop = SIGTRAP | 0x80;
+// How often the clock is looked at for the time limit when there is no terminal to serve.
+constexpr std::chrono::milliseconds kClockInterval{100};
 
 // How a call names what it changes.
 enum class Names { kFd, kPath, kAtPath, kTwoPaths, kTwoAtPaths };
@@ -148,11 +155,44 @@ std::vector<std::string> names_of(pid_t tid, const Watched& call, const std::uin
   return {};
 }
 
-[[noreturn]] void run_traced(const std::vector<std::string>& command) {
+bool on_terminal(const std::string& file) {
+  return file.starts_with("/dev/pts/") || file.starts_with("/dev/tty");
+}
+
+// A tick interrupts the tracer's wait for its tracees, so that it serves the terminal and
+// watches the clock while they run; the handler has nothing to do but be there.
+void on_tick(int) {}
+
+class Ticker {
+ public:
+  explicit Ticker(std::chrono::milliseconds interval) {
+    struct sigaction tick {};
+    tick.sa_handler = on_tick;  // without SA_RESTART: the wait ends with EINTR
+    ::sigaction(SIGALRM, &tick, &before_);
+    const auto microseconds = std::chrono::microseconds(interval).count();
+    itimerval every{{0, microseconds}, {0, microseconds}};
+    ::setitimer(ITIMER_REAL, &every, nullptr);
+  }
+  ~Ticker() {
+    const itimerval off{};
+    ::setitimer(ITIMER_REAL, &off, nullptr);
+    ::sigaction(SIGALRM, &before_, nullptr);
+  }
+  Ticker(const Ticker&) = delete;
+  Ticker& operator=(const Ticker&) = delete;
+
+ private:
+  struct sigaction before_ {};
+};
+
+[[noreturn]] void run_traced(const std::vector<std::string>& command,
+                             const TypingTerminal* terminal) {
   std::vector<char*> argv;
   for (const std::string& argument : command)
     argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
+  if (terminal != nullptr)
+    terminal->become_childs_terminal();
   ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
   ::raise(SIGSTOP);
   ::execvp(argv[0], argv.data());
@@ -172,11 +212,15 @@ class Tracer {
   TraceOutcome run() {
     if (request_.command.empty())
       throw std::runtime_error("no program to run");
+    if (request_.on_terminal)
+      terminal_ = std::make_unique<TypingTerminal>(kKeyInterval);
     leader_ = ::fork();
     if (leader_ < 0)
       throw std::runtime_error("fork failed");
     if (leader_ == 0)
-      run_traced(request_.command);
+      run_traced(request_.command, terminal_.get());
+    if (terminal_)
+      terminal_->leave_to_child();
     int status = 0;
     if (::waitpid(leader_, &status, 0) != leader_ || !WIFSTOPPED(status))
       throw std::runtime_error("the program could not be traced");
@@ -184,36 +228,62 @@ class Tracer {
                          PTRACE_O_TRACEVFORK | PTRACE_O_TRACEEXEC | PTRACE_O_EXITKILL;
     ::ptrace(PTRACE_SETOPTIONS, leader_, nullptr, reinterpret_cast<void*>(options));
     ::ptrace(PTRACE_SYSCALL, leader_, nullptr, nullptr);
-    follow();
+    if (request_.time_limit.count() > 0)
+      deadline_ = Clock::now() + request_.time_limit;
+    if (terminal_ || deadline_) {
+      const Ticker ticker(terminal_ ? kKeyInterval : kClockInterval);
+      follow();
+    } else {
+      follow();
+    }
     return std::move(outcome_);
   }
 
  private:
+  using Clock = TypingTerminal::Clock;
+
   void follow() {
     for (;;) {
       int status = 0;
       const pid_t tid = ::waitpid(-1, &status, __WALL);
-      if (tid < 0) {
-        if (errno == EINTR)
-          continue;
+      if (tid < 0 && errno != EINTR)
         return;  // no tracee is left
+      if (tid > 0)
+        on_stop(tid, status);
+      // A tracee that keeps stopping leaves no wait to interrupt: the clock says when.
+      if (Clock::now() >= next_service_) {
+        kill_when_late();
+        if (terminal_)
+          terminal_->serve();
+        next_service_ = Clock::now() + kKeyInterval;
       }
-      if (WIFEXITED(status) || WIFSIGNALED(status)) {
-        if (tid == leader_)
-          outcome_.exit_status = status_of(status);
-        continue;
-      }
-      int deliver = 0;
-      const int stop = WSTOPSIG(status);
-      if (stop == kSyscallStop) {
-        on_syscall_stop(tid);
-      } else if (status >> 16 != 0) {
-        // A clone, fork or exec: nothing to deliver.
-      } else if (stop != SIGSTOP || !new_tracees_.insert_or_assign(tid, true).second) {
-        deliver = stop;
-      }
-      ::ptrace(PTRACE_SYSCALL, tid, nullptr, reinterpret_cast<void*>(static_cast<long>(deliver)));
     }
+  }
+
+  void on_stop(pid_t tid, int status) {
+    if (WIFEXITED(status) || WIFSIGNALED(status)) {
+      if (tid == leader_)
+        outcome_.exit_status = status_of(status);
+      return;
+    }
+    int deliver = 0;
+    const int stop = WSTOPSIG(status);
+    if (stop == kSyscallStop) {
+      on_syscall_stop(tid);
+    } else if (status >> 16 != 0) {
+      // A clone, fork or exec: nothing to deliver.
+    } else if (stop != SIGSTOP || !new_tracees_.insert_or_assign(tid, true).second) {
+      deliver = stop;
+    }
+    ::ptrace(PTRACE_SYSCALL, tid, nullptr, reinterpret_cast<void*>(static_cast<long>(deliver)));
+  }
+
+  void kill_when_late() {
+    if (!deadline_ || Clock::now() < *deadline_ || outcome_.hung)
+      return;
+    outcome_.hung = true;
+    // On its own terminal the program leads a process group of its own, with all it started.
+    ::kill(terminal_ ? -leader_ : leader_, SIGKILL);
   }
 
   void on_syscall_stop(pid_t tid) {
@@ -236,6 +306,8 @@ class Tracer {
     made.number = static_cast<long>(outcome_.calls.size()) + 1;
     made.name = call->name;
     made.paths = names_of(tid, *call, info.entry.args);
+    if (call->names == Names::kFd && on_terminal(made.paths.front()))
+      return;
     pending_[tid] = outcome_.calls.size();
     outcome_.calls.push_back(std::move(made));
     if (outcome_.calls.back().number == request_.stop_at) {
@@ -245,6 +317,9 @@ class Tracer {
   }
 
   const TraceRequest& request_;
+  std::unique_ptr<TypingTerminal> terminal_;
+  Clock::time_point next_service_;
+  std::optional<Clock::time_point> deadline_;
   pid_t leader_ = -1;
   TraceOutcome outcome_;
   std::map<pid_t, std::size_t> pending_;  // the call each thread is in, by its index

@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -23,18 +24,28 @@ struct TraceRequest {
   long stop_at = 0;                  // the call at which the signal is sent; 0: none
   int signal = 9;                    // SIGKILL ends the program before the call is made; any
                                      // other signal is sent and the call goes on
+  // Runs the program on an 80 x 25 pseudo-terminal of the tracer's own, as a user at a
+  // terminal would: its output is read and thrown away, and a space is typed every
+  // kKeyInterval, which answers the disclaimer, cuts each pause and turns each report page.
+  bool on_terminal = false;
+  // The program is killed once it has run this long, and the outcome says it hung; 0: no limit.
+  std::chrono::milliseconds time_limit{0};
 };
+
+inline constexpr std::chrono::milliseconds kKeyInterval{5};
 
 struct TraceOutcome {
   std::vector<FileCall> calls;
   bool stopped = false;  // the signal was sent
   int exit_status = -1;  // the program's status, or 128 + the signal that ended it
+  bool hung = false;     // killed at the time limit
 };
 
 // Runs the program under ptrace, following its threads and children, and records each call
 // that changes a file system (writes of any kind, an open that creates or truncates, rename,
-// unlink, rmdir, mkdir, truncation, fsync and fdatasync). Throws std::runtime_error when the
-// program cannot be traced.
+// unlink, rmdir, mkdir, truncation, fsync and fdatasync); a write to a terminal changes no
+// file, and how many the screen takes depends on the keys' timing, so those are left out.
+// Throws std::runtime_error when the program cannot be traced.
 TraceOutcome trace_file_calls(const TraceRequest& request);
 
 // One line per call: "number name result path...", paths quoted as written.

@@ -1,7 +1,7 @@
 // The monitor cut at each of its file-changing system calls, by SIGKILL (nothing of the call
 // is made) and by SIGTERM (the program's own ending), in a first-run setup and in a second run
-// that has findings: no later run is stuck, nothing found is lost or invented, and no
-// temporary file stays.
+// that has findings, as a batch run and as the monitor's own run on a terminal: no run hangs,
+// no later run is stuck, nothing found is lost or invented, and no temporary file stays.
 #include "crash_sweep/crash_sweep.h"
 
 #include <gtest/gtest.h>
@@ -49,6 +49,11 @@ struct SweepCase {
   const char* name;
   bool set_up_before;  // cut a second run, not the setup
   int signal;
+  bool interactive = false;
+  // The run on a terminal takes longer under the tracer: its second run is cut at every call
+  // but only at this many of its writes, which differ in nothing but their records.
+  long sampled_writes = 0;
+  long fewest_cut_points = 0;
 };
 
 class CrashSweepTest : public ::testing::TestWithParam<SweepCase> {};
@@ -65,20 +70,25 @@ TEST_P(CrashSweepTest, EveryCutPointGoesOnWithNothingLostOrInvented) {
   // In memory where it can be: a cut by a signal leaves the same files whatever the disk, and
   // the syncs of hundreds of runs cost most of the sweep's time on one.
   const ScratchFolder scratch;
-  const SweepResult result =
-      sweep({drive.root(), scratch.path(), OMBRELIX_BINARY_DIR "/ombrelix",
-             OMBRELIX_BINARY_DIR "/ombrelix-crash-sweep", GetParam().signal});
-  EXPECT_GT(result.cut_points, GetParam().set_up_before ? 100 : 40);
+  SweepRequest request{drive.root(), scratch.path(), OMBRELIX_BINARY_DIR "/ombrelix",
+                       OMBRELIX_BINARY_DIR "/ombrelix-crash-sweep", GetParam().signal};
+  request.interactive = GetParam().interactive;
+  request.sampled_writes = GetParam().sampled_writes;
+  const SweepResult result = sweep(request);
+  EXPECT_GE(result.cut_points, GetParam().fewest_cut_points);
   for (const std::string& failure : result.failures)
     ADD_FAILURE() << failure;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cuts, CrashSweepTest,
-                         ::testing::Values(SweepCase{"SetupKilled", false, SIGKILL},
-                                           SweepCase{"SetupTerminated", false, SIGTERM},
-                                           SweepCase{"SecondRunKilled", true, SIGKILL},
-                                           SweepCase{"SecondRunTerminated", true, SIGTERM}),
-                         testing::NameOfCase());
+INSTANTIATE_TEST_SUITE_P(
+    Cuts, CrashSweepTest,
+    ::testing::Values(SweepCase{"SetupKilled", false, SIGKILL, false, 0, 40},
+                      SweepCase{"SetupTerminated", false, SIGTERM, false, 0, 40},
+                      SweepCase{"SecondRunKilled", true, SIGKILL, false, 0, 100},
+                      SweepCase{"SecondRunTerminated", true, SIGTERM, false, 0, 100},
+                      SweepCase{"InteractiveSetupKilled", false, SIGKILL, true, 0, 40},
+                      SweepCase{"InteractiveSecondRunKilled", true, SIGKILL, true, 16, 90}),
+    testing::NameOfCase());
 
 }  // namespace
 }  // namespace ombrelix::tools::crash_sweep
