@@ -32,15 +32,29 @@ void rotate_registry_baseline(platform::Services& services) {
   services.run_command(store::kRotateRegistryBaseline);
 }
 
+// The start refuses a run whose registry baseline has gone while the registry was watched:
+// one missing here was never taken, as on a Wine prefix whose first run came before Wine
+// wrote its registry files. A first export becomes the baseline, as a setup takes it, and
+// the run compares a second one with it as usual.
+void take_first_registry_baseline(platform::Services& services, RunFrontEnd& front_end) {
+  front_end.tell_recovery(services, "No registry baseline yet: it is taken now.",
+                          "no registry baseline was taken before (the registry was not there "
+                          "at the setup or the last run): reg.txt is taken now");
+  services.run_command(store::kRegistryExport);
+  services.run_command(store::kRotateRegistryBaseline);
+}
+
 }  // namespace
 
-void run_registry_scan(RunState& state) {
+void run_registry_scan(RunState& state, RunFrontEnd& front_end) {
   platform::Services& services = state.services;
   touch_registry_run_log(services);
   if (!detect::system_is_windows9x(services))
     return;
 
   console::show_windows9x_detected(services);
+  if (!services.exists(store::kRegistryBaseline))
+    take_first_registry_baseline(services, front_end);
   services.run_command(store::kRegistryExport);
   logs::write_report_header(services, logs::kRegistryLogs, kReportLabel);
   console::show_registry_scan_start(services);

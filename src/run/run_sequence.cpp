@@ -63,7 +63,7 @@ void scans_and_final_phase(RunState& state, RunFrontEnd& front_end, const StoreC
   first_run_probe(state.services);
   for (const FileScan& scan : file_scans())
     run_file_scan(state, scan);
-  run_registry_scan(state);
+  run_registry_scan(state, front_end);
   run_final_phase(state.services, front_end);
 }
 
