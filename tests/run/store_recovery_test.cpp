@@ -203,5 +203,33 @@ TEST_F(StoreRecoveryTest, TheRetakeNeedsAStoreFolder) {
   EXPECT_FALSE(fs::exists(drive.store()));
 }
 
+// Set up while the drive named no Windows 9x version (as a Wine prefix before Wine wrote its
+// registry): once it names one, the registry baseline is taken, never asked for.
+TEST(LateRegistryTest, ARegistryThatAppearsAfterTheSetupGetsItsBaselineTaken) {
+  const testing::TemporaryDrive drive(testing::DriveLayout::kEmpty);
+  demo::make_demo_drive(drive.root(), demo::windows98());
+  const fs::path aside = drive.root().parent_path() / (drive.root().filename().string() + "-aside");
+  fs::create_directories(aside);
+  fs::rename(drive.root() / "COMMAND.COM", aside / "COMMAND.COM");
+  fs::rename(drive.root() / "WINDOWS" / "SYSTEM.DAT", aside / "SYSTEM.DAT");
+  ASSERT_EQ(batch_run(drive.root()).status, kNoChange);
+  ASSERT_FALSE(drive.store_has("reg.txt"));
+
+  fs::rename(aside / "COMMAND.COM", drive.root() / "COMMAND.COM");
+  fs::rename(aside / "SYSTEM.DAT", drive.root() / "WINDOWS" / "SYSTEM.DAT");
+  fs::remove(aside);
+  const Ran taking = batch_run(drive.root());
+  EXPECT_EQ(taking.status, kNoChange) << taking.err << taking.out;
+  EXPECT_EQ(first_line(taking.err),
+            "ombrelix: no registry baseline was taken before (the registry was not there at the "
+            "setup or the last run): reg.txt is taken now");
+  EXPECT_TRUE(drive.store_has("reg.txt"));
+  EXPECT_FALSE(drive.store_has("reg.now"));
+
+  const Ran next = batch_run(drive.root());
+  EXPECT_EQ(next.status, kNoChange) << next.err << next.out;
+  EXPECT_EQ(next.err, "");
+}
+
 }  // namespace
 }  // namespace ombrelix::run
