@@ -59,6 +59,21 @@ std::optional<std::string> find_entry(const fs::path& folder, const std::string&
   return found;
 }
 
+// Where Wine gives 32-bit programs their system folder: a 64-bit prefix redirects their
+// windows\system32 to windows\syswow64, a 32-bit prefix has no syswow64 and no redirection.
+std::string wine_system_folder(const fs::path& windows) {
+  std::error_code error;
+  if (const auto wow64 = find_entry(windows, "syswow64");
+      wow64 && fs::is_directory(windows / *wow64, error))
+    return *wow64;
+  return "system32";
+}
+
+bool names_windows_system(const std::vector<std::string>& parts) {
+  return parts.size() >= 2 && same_ignoring_ascii_case(parts[0], "windows") &&
+         same_ignoring_ascii_case(parts[1], "system");
+}
+
 // Links are followed this many times at most, as the host does before it gives up (ELOOP).
 constexpr int kMostLinksFollowed = 40;
 
@@ -143,11 +158,22 @@ std::optional<fs::path> Drive::wine_prefix() const {
   return prefix;
 }
 
+// A Windows 9x installer puts its DLLs in C:\WINDOWS\SYSTEM, which a program run by Wine
+// finds in the folder Wine gives it; so does every command of the monitor.
+std::vector<std::string> Drive::components_below_root(std::string_view dos_path) const {
+  std::vector<std::string> parts = components_of(dos_path);
+  if (names_windows_system(parts) && wine_prefix()) {
+    if (const auto windows = find_entry(root_, parts[0]))
+      parts[1] = wine_system_folder(root_ / *windows);
+  }
+  return parts;
+}
+
 fs::path Drive::resolve(std::string_view dos_path) const {
   fs::path host = root_;
   bool exists = true;
   bool through_link = false;
-  for (const std::string& part : components_of(dos_path)) {
+  for (const std::string& part : components_below_root(dos_path)) {
     if (exists) {
       if (const auto entry = find_entry(host, part)) {
         host /= *entry;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ombrelix::platform {
 
@@ -28,10 +29,12 @@ class Drive {
   std::optional<std::filesystem::path> wine_prefix() const;
 
   // The host path for a DOS path. Existing components take their on-disk spelling; the
-  // first missing one and all after it keep the spelling as written. "." and ".." never
-  // climb above the drive's root. A path that a link inside the drive would lead out of it
-  // (dangling links included, as a file created through one would land outside) raises
-  // Error 75: the drive's contents are never read or written elsewhere through it.
+  // first missing one and all after it keep the spelling as written. On a Wine prefix,
+  // C:\WINDOWS\SYSTEM is the folder where Wine gives the prefix's 32-bit programs their
+  // system folder: windows\syswow64 in a 64-bit prefix, windows\system32 in a 32-bit one. "." and
+  // ".." never climb above the drive's root. A path that a link inside the drive would lead out of
+  // it (dangling links included, as a file created through one would land outside) raises Error 75:
+  // the drive's contents are never read or written elsewhere through it.
   std::filesystem::path resolve(std::string_view dos_path) const;
 
   // The path as drive C: shows it, for every message the user reads: a host path inside the
@@ -41,6 +44,10 @@ class Drive {
   std::string dos_path_of(const std::filesystem::path& host_path) const;
 
  private:
+  // The components of a DOS path below the root, with the Windows system folder of a Wine
+  // prefix put where Wine puts it.
+  std::vector<std::string> components_below_root(std::string_view dos_path) const;
+
   std::filesystem::path root_;
 };
 

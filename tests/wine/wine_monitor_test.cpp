@@ -108,13 +108,14 @@ TEST(WineMonitorTest, TwoRunsReportExactlyTheChangesWineMade) {
   EXPECT_EQ(findings_in(store / "w_inilog.txt"),
             (std::vector<std::string>{changed("[Ombrelix Test]"), changed("Installed=yes")}));
   EXPECT_EQ(findings_in(store / "s_inilog.txt"), std::vector<std::string>{});
-  // C:\WINDOWS\SYSTEM32 is not watched; the DLL in C:\WINDOWS is a new listing line, and
-  // so is the file count below the listing.
+  // The 64-bit programs' system32 is not watched; the DLL in C:\WINDOWS is a new listing
+  // line, and so is the file count below the listing.
   EXPECT_THAT(findings_in(store / "win_log.txt"),
               ::testing::ElementsAre(std::string(logs::kNewFilePrefix) + "OMBRTEST DLL       ",
                                      ::testing::MatchesRegex("new file or change ===> +[0-9]+ "
                                                              "file\\(s\\) ")));
-  // A 64-bit prefix has no C:\WINDOWS\SYSTEM: its listing is "File not found" every time.
+  // C:\WINDOWS\SYSTEM is the 32-bit programs' system folder, syswow64, which the copy into
+  // the 64-bit system32 left alone.
   EXPECT_EQ(findings_in(store / "wsys_log.txt"), std::vector<std::string>{});
 
   std::vector<std::string> registry;
@@ -128,6 +129,36 @@ TEST(WineMonitorTest, TwoRunsReportExactlyTheChangesWineMade) {
                           changed("\"Installed\"=\"yes\""),
                       }));
   fs::remove(wine->drive_c() / "change.reg");
+}
+
+// Copies a DLL into the system folder of the prefix's 32-bit programs, as a 32-bit installer
+// does: by Wine's 32-bit cmd, which Wine leads from system32 to syswow64, where the machine
+// runs 32-bit programs (wine32); else by the 64-bit cmd straight into syswow64 (which then
+// holds no DLL of its own to copy). Gives cmd's exit status.
+int copy_into_system_folder(const WineSession& wine, const std::string& name) {
+  const std::string source = "C:\\windows\\system32\\version.dll";
+  const int copied_by_32_bit_cmd = wine.wine(
+      {"C:\\windows\\syswow64\\cmd.exe", "/c", "copy", source, "C:\\windows\\system32\\" + name});
+  if (copied_by_32_bit_cmd == 0)
+    return 0;
+  return wine.wine({"cmd", "/c", "copy", source, "C:\\windows\\syswow64\\" + name});
+}
+
+TEST(WineMonitorTest, ADllCopiedIntoTheSystemFolderIsReported) {
+  OMBRELIX_WINE_OR_SKIP(wine);
+  const fs::path store = wine->drive_c() / "windows" / "ombrelix";
+  fs::remove_all(store);
+  ASSERT_EQ(run_monitor(*wine), 0) << "first run: the setup";
+
+  ASSERT_EQ(copy_into_system_folder(*wine, "ombrsys.dll"), 0);
+  wine->wait_for_registry_files();
+  ASSERT_TRUE(fs::exists(wine->drive_c() / "windows" / "syswow64" / "ombrsys.dll"));
+  ASSERT_EQ(run_monitor(*wine), 1) << "second run: changes found";
+  EXPECT_THAT(findings_in(store / "wsys_log.txt"),
+              ::testing::ElementsAre(std::string(logs::kNewFilePrefix) + "OMBRSYS  DLL       ",
+                                     ::testing::MatchesRegex("new file or change ===> +[0-9,]+ "
+                                                             "file\\(s\\) .*")));
+  fs::remove(wine->drive_c() / "windows" / "syswow64" / "ombrsys.dll");
 }
 
 }  // namespace

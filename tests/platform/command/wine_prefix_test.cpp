@@ -98,6 +98,58 @@ TEST_F(WinePrefixTest, TheExportIsTakenFromWinesFiles) {
             std::string::npos);
 }
 
+// C:\WINDOWS\SYSTEM is where Wine lets 32-bit programs find their system folder:
+// syswow64 where the prefix is 64-bit, system32 where it is 32-bit (no syswow64); every
+// other path, and every drive that is not a prefix, keeps its own folder.
+TEST_F(WinePrefixTest, TheWindowsSystemFolderIsWhereWineLeadsThirtyTwoBitPrograms) {
+  const fs::path windows = prefix_.drive_c() / "windows";
+  fs::create_directories(windows / "system32");
+  fs::create_directories(windows / "system");
+  struct Case {
+    const char* dos_path;
+    const char* in_64_bit;  // below windows; the 32-bit prefix gives system32 for syswow64
+  };
+  const std::vector<Case> cases = {
+      {"c:\\windows\\system", "syswow64"},
+      {"C:\\WINDOWS\\SYSTEM\\OMBR.DLL", "syswow64/OMBR.DLL"},
+      {"c:\\windows\\\\System\\.\\x\\..\\y.dll", "syswow64/y.dll"},
+      {"c:\\windows\\system32", "system32"},
+      {"c:\\windows\\system\\..\\win.ini", "win.ini"},
+      {"c:\\windows\\systemx", "systemx"},
+      {"c:\\system", "../system"},
+  };
+  const auto expect_all = [&](const char* wow64_folder, const char* arch) {
+    const Drive drive(prefix_.drive_c());
+    for (const Case& expected : cases) {
+      std::string host = expected.in_64_bit;
+      if (host.starts_with("syswow64"))
+        host.replace(0, 8, wow64_folder);
+      EXPECT_EQ(drive.resolve(expected.dos_path), (windows / host).lexically_normal())
+          << arch << ": " << expected.dos_path;
+    }
+  };
+  fs::create_directories(windows / "syswow64");
+  expect_all("syswow64", "64-bit prefix");
+  fs::remove(windows / "syswow64");
+  expect_all("system32", "32-bit prefix");
+
+  fs::remove(prefix_.prefix() / "system.reg");
+  EXPECT_EQ(Drive(prefix_.drive_c()).resolve("c:\\windows\\system"), windows / "system")
+      << "no prefix";
+}
+
+TEST_F(WinePrefixTest, DirAndCopyReachTheWindowsSystemFolderWineGivesThirtyTwoBitPrograms) {
+  const fs::path wow64 = prefix_.drive_c() / "windows" / "syswow64";
+  fs::create_directories(wow64);
+  std::ofstream(wow64 / "version.dll") << "MZ";
+  run("copy c:\\windows\\system\\version.dll c:\\windows\\system\\ombrtest.dll > nul");
+  EXPECT_TRUE(fs::exists(wow64 / "ombrtest.dll"));
+  run("dir c:\\windows\\system > c:\\windows\\winsys.dir");
+  const std::string listing = testing::read_bytes(prefix_.drive_c() / "windows" / "winsys.dir");
+  EXPECT_NE(listing.find("\r\nOMBRTEST DLL "), std::string::npos) << listing;
+  EXPECT_NE(listing.find("\r\nVERSION  DLL "), std::string::npos) << listing;
+}
+
 TEST_F(WinePrefixTest, ADamagedFileIsNamedAsDriveCShowsItAndLeavesNoExport) {
   std::ofstream(prefix_.drive_c() / "windows" / "reg.now") << "an export of an earlier run";
   std::ofstream(prefix_.prefix() / "user.reg") << "WINE REGISTRY Version 2\n[cut";
