@@ -119,6 +119,15 @@ void ScreenModel::write_glyph(std::uint8_t glyph) {
   ++version_;
 }
 
+void ScreenModel::replace_last_row(std::string_view text, Attribute attribute) {
+  for (int column = 1; column <= kScreenColumns; ++column) {
+    const auto at = static_cast<std::size_t>(column - 1);
+    const auto glyph = at < text.size() ? static_cast<std::uint8_t>(text[at]) : std::uint8_t{' '};
+    mutable_cell(kScreenRows, column) = Cell{glyph, attribute};
+  }
+  ++version_;
+}
+
 void ScreenModel::line_end() {
   if (cursor_row_ >= kScrollRows) {
     scroll_up();

@@ -94,6 +94,10 @@ class ScreenModel {
   void print_glyph_column(int column, int top, int bottom, std::uint8_t glyph);
   void line_end();
   void clear();
+  // Row 25 holds `text` alone, in `attribute`, each byte as its glyph, cut at column 80 and
+  // blank after it; the cursor and the current colour stay as they are. Row 25 never scrolls
+  // and lies below everything the program draws.
+  void replace_last_row(std::string_view text, Attribute attribute);
 
   // Grows with every change of a cell or the cursor, so a renderer can tell cheaply
   // whether anything is left to show.

@@ -55,8 +55,9 @@ class Services {
   std::string date_text();  // mm-dd-yyyy
   std::string time_text();  // hh:mm:ss, rounded to the nearest second
 
-  // Runs a command line through the interpreter; its unredirected output goes to the
-  // screen from the cursor on. Raises 5 for a line longer than 124 characters.
+  // Runs a command line through the interpreter; its unredirected output goes to row 25 of
+  // the screen, line after line over one another, leaving the cursor and colour alone.
+  // Raises 5 for a line longer than 124 characters.
   void run_command(std::string_view command_line);
 
   // True when the file or folder exists. A path that leads off the drive raises 75.
@@ -115,6 +116,7 @@ class Services {
   void set_colour_slow_path(int foreground, int background);
   void print_glyph_line_slow_path(int row, int column, char glyph);
   void show(bool urgent);
+  void show_command_message(std::string_view line);
   // What each drawing primitive does last; inside as_one_change nothing is offered.
   void offer_screen() {
     if (groups_ == 0)

@@ -12,6 +12,8 @@ constexpr int kHundredthsToRoundUp = 50;
 constexpr int kSecondsPerMinute = 60;
 constexpr int kMinutesPerHour = 60;
 constexpr int kHoursPerDay = 24;
+// The colour DOS shows a command's messages in: light grey on black.
+constexpr Attribute kCommandMessageColour{7, 0, false};
 
 std::string two_digits_joined(int first, int second, int third, char separator) {
   char text[16];
@@ -136,13 +138,21 @@ std::string Services::time_text() {
   return two_digits_joined(hour, minute, second, ':');
 }
 
+// A command's own message ("File not found") goes to row 25, below the frame and everything
+// else the run draws, where it can neither spoil a panel nor scroll the screen; each message
+// replaces the one before.
+void Services::show_command_message(std::string_view line) {
+  screen_.replace_last_row(line, kCommandMessageColour);
+  offer_screen();
+}
+
 void Services::run_command(std::string_view command_line) {
   if (command_line.size() > kLongestCommandLine)
     throw_from_command(kIllegalFunctionCall);
   show(true);
   files_.forget_kept();
   resolved_.clear();
-  const LineSink to_screen = [this](std::string_view line) { print(line, true); };
+  const LineSink to_screen = [this](std::string_view line) { show_command_message(line); };
   try {
     runner_.run(command_line, to_screen);
   } catch (const std::bad_alloc&) {

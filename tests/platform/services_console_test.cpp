@@ -151,14 +151,31 @@ TEST_F(ServicesConsoleTest, CommandLineLongerThan124CharactersIsRefused) {
   EXPECT_EQ(runner_.lines.size(), 1u);
 }
 
-TEST_F(ServicesConsoleTest, CommandOutputIsPrintedAtTheCursor) {
-  runner_.output = {"File not found", "second line"};
+// A command's messages never land on what the run drew: they go to row 25, one replacing
+// the other, each byte a glyph, and the cursor and colour stay where the run left them.
+TEST_F(ServicesConsoleTest, CommandOutputGoesToTheLastRowAndLeavesCursorAndColour) {
+  services_.set_colour(12, 0);
   services_.move_cursor(20, 10);
+  services_.print("frame", false);
+  const std::string long_line(90, 'L');
+  runner_.output = {long_line, "File not found\x1b[2J"};
   services_.run_command("del c:\\windows\\ombrelix\\reg.txt");
-  EXPECT_EQ(row_text(20, 10, 14), "File not found");
-  EXPECT_EQ(row_text(21, 1, 11), "second line");
-  EXPECT_EQ(services_.screen().cursor_row(), 22);
-  EXPECT_EQ(services_.screen().cursor_column(), 1);
+  EXPECT_EQ(row_text(20, 10, 5), "frame");
+  EXPECT_EQ(row_text(25, 1, 80), "File not found\x1b[2J" + std::string(62, ' '));
+  EXPECT_EQ(services_.screen().cell(25, 1).attribute, (Attribute{7, 0, false}));
+  EXPECT_EQ(services_.screen().cursor_row(), 20);
+  EXPECT_EQ(services_.screen().cursor_column(), 15);
+  EXPECT_EQ(services_.screen().colour(), (Attribute{12, 0, false}));
+  for (int row = 1; row <= 24; ++row) {
+    if (row == 20)
+      continue;
+    EXPECT_EQ(row_text(row, 1, 80), std::string(80, ' ')) << row;
+  }
+
+  runner_.output = {std::string(90, 'x')};
+  services_.run_command("del c:\\windows\\ombrelix\\reg.txt");
+  EXPECT_EQ(row_text(25, 1, 80), std::string(80, 'x')) << "cut at column 80, no scroll";
+  EXPECT_EQ(row_text(20, 10, 5), "frame");
 }
 
 TEST_F(ServicesConsoleTest, LackOfMemoryForTheInterpreterRaises7) {

@@ -248,5 +248,27 @@ TEST_F(WholeRunTest, ACompleteRunShowsItsFindingsAndEndsOnTheFinalScreen) {
   EXPECT_TRUE(files.contains("reg_log.txt"));
 }
 
+// A drive whose C:\WINDOWS\SYSTEM has gone: dir says "File not found" at each listing of it,
+// on row 25, while the panels and everything else the run draws on rows 1-24 stay whole.
+TEST_F(WholeRunTest, ACommandsMessageNeverLandsOnTheFrame) {
+  set_up_store();
+  std::filesystem::remove_all(drive.root() / "windows" / "system");
+  auto next = start();
+  next->device.answer_waits_with(Key::character_key(' '));
+  next->run();
+
+  std::size_t with_message = 0;
+  for (const platform::ScreenModel& screen : next->device.screens_at_pauses) {
+    for (int row = 1; row <= 24; ++row)
+      EXPECT_EQ(screen_text(screen, row, 1, 80).find("File not found"), std::string::npos) << row;
+    if (screen_text(screen, 25, 1, 14) == "File not found")
+      ++with_message;
+  }
+  EXPECT_GT(with_message, 0u);
+  EXPECT_TRUE(shows(next->screen(), 10, 32, "Scanning complete.", 12, 0));
+  for (int row = 6; row <= 18; ++row)
+    EXPECT_TRUE(shows(next->screen(), row, 10, cp437({196}), 4, 0)) << "the left side line";
+}
+
 }  // namespace
 }  // namespace ombrelix::testing
