@@ -120,11 +120,25 @@ void ScreenModel::write_glyph(std::uint8_t glyph) {
 }
 
 void ScreenModel::replace_last_row(std::string_view text, Attribute attribute) {
+  if (!last_row_before_) {
+    last_row_before_.emplace();
+    for (int column = 1; column <= kScreenColumns; ++column)
+      (*last_row_before_)[static_cast<std::size_t>(column - 1)] = cell(kScreenRows, column);
+  }
   for (int column = 1; column <= kScreenColumns; ++column) {
     const auto at = static_cast<std::size_t>(column - 1);
     const auto glyph = at < text.size() ? static_cast<std::uint8_t>(text[at]) : std::uint8_t{' '};
     mutable_cell(kScreenRows, column) = Cell{glyph, attribute};
   }
+  ++version_;
+}
+
+void ScreenModel::restore_last_row() {
+  if (!last_row_before_)
+    return;
+  for (int column = 1; column <= kScreenColumns; ++column)
+    mutable_cell(kScreenRows, column) = (*last_row_before_)[static_cast<std::size_t>(column - 1)];
+  last_row_before_.reset();
   ++version_;
 }
 
@@ -210,6 +224,7 @@ void ScreenModel::act_on_control(std::uint8_t character) {
 
 void ScreenModel::clear() {
   cells_.fill(Cell{' ', colour_});
+  last_row_before_.reset();
   cursor_row_ = 1;
   cursor_column_ = 1;
   ++version_;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -96,8 +97,10 @@ class ScreenModel {
   void clear();
   // Row 25 holds `text` alone, in `attribute`, each byte as its glyph, cut at column 80 and
   // blank after it; the cursor and the current colour stay as they are. Row 25 never scrolls
-  // and lies below everything the program draws.
+  // and lies below everything the program draws. What the row showed before the first such
+  // text is kept until restore_last_row puts it back (or a clear makes it moot).
   void replace_last_row(std::string_view text, Attribute attribute);
+  void restore_last_row();
 
   // Grows with every change of a cell or the cursor, so a renderer can tell cheaply
   // whether anything is left to show.
@@ -139,6 +142,7 @@ class ScreenModel {
   Cell& mutable_cell(int row, int column);
 
   std::array<Cell, kScreenRows * kScreenColumns> cells_{};
+  std::optional<std::array<Cell, kScreenColumns>> last_row_before_;
   int cursor_row_ = 1;
   int cursor_column_ = 1;
   Attribute colour_{};

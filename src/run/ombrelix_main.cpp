@@ -56,6 +56,8 @@ void end_of_program(platform::Services& services, terminal::TerminalDevice& devi
     if (!report)
       report = platform::error_report(error);
   }
+  // The cursor is given back on row 25, so the last command message there goes first.
+  services.screen().restore_last_row();
   device.present(services.screen(), true);
   device.finish();
 }

@@ -260,6 +260,32 @@ TEST(ScreenModelTest, ClearFillsAllRowsInTheCurrentColour) {
   EXPECT_EQ(screen.cursor_column(), 1);
 }
 
+// The last row shows one message at a time over what it held, which comes back when asked;
+// after a clear there is nothing older to bring back.
+TEST(ScreenModelTest, TheLastRowTakesAMessageAndGetsItsCellsBack) {
+  ScreenModel screen;
+  screen.set_colour(3, 3);
+  screen.clear();
+  label_rows(screen);
+  const Cell before = screen.cell(25, 1);
+  screen.replace_last_row("first", Attribute{7, 0, false});
+  screen.replace_last_row("second\x1b", Attribute{7, 0, false});
+  EXPECT_EQ(row_text(screen, 25), padded("second\x1b"));
+  EXPECT_EQ(screen.cell(25, 80), (Cell{' ', Attribute{7, 0, false}}));
+  EXPECT_EQ(screen.cursor_row(), 25);
+  EXPECT_EQ(screen.cursor_column(), 2);
+  EXPECT_EQ(screen.colour(), (Attribute{3, 3, false}));
+  screen.restore_last_row();
+  EXPECT_EQ(screen.cell(25, 1), before);
+  EXPECT_EQ(screen.cell(25, 80), (Cell{' ', Attribute{3, 3, false}}));
+
+  screen.replace_last_row("third", Attribute{7, 0, false});
+  screen.set_colour(1, 1);
+  screen.clear();
+  screen.restore_last_row();
+  EXPECT_EQ(screen.cell(25, 1), (Cell{' ', Attribute{1, 1, false}}));
+}
+
 TEST(ScreenModelTest, VersionGrowsWithEveryChange) {
   ScreenModel screen;
   auto last = screen.version();
