@@ -22,6 +22,22 @@ inline constexpr char kDelete = '\x7F';
 // Codes below this one are control characters.
 inline constexpr unsigned char kFirstPrintable = 0x20;
 
+// The text with its control characters (0-31 and 127) in caret form ("^[" for Escape), so
+// that what a user typed can be shown on a terminal without acting on it.
+inline std::string with_controls_in_caret_form(std::string_view text) {
+  std::string shown;
+  for (const char c : text) {
+    const auto code = static_cast<unsigned char>(c);
+    if (code < kFirstPrintable || c == kDelete) {
+      shown += '^';
+      shown += static_cast<char>(code ^ 0x40);
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
+
 // ASCII upper case, as DOS folds command words, switches and names; every other byte as it is.
 constexpr char ascii_upper(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "console/end_screens.h"
+#include "platform/ascii.h"
 #include "platform/batch_device.h"
 #include "platform/command/interpreter.h"
 #include "platform/descriptor_output.h"
@@ -118,7 +119,7 @@ int retake_baselines(platform::Drive& drive) {
 }
 
 // --help and --version answer and end; any other argument but --batch is refused before
-// anything is drawn or a drive is looked at.
+// anything is drawn or a drive is looked at, in two lines that leave the usage to --help.
 std::optional<int> answer_arguments(ombrelix::run::ProgramRequest request,
                                     const std::vector<std::string_view>& arguments) {
   switch (request) {
@@ -134,19 +135,27 @@ std::optional<int> answer_arguments(ombrelix::run::ProgramRequest request,
       std::cout << ombrelix::run::version_text() << std::flush;
       return 0;
     case ombrelix::run::ProgramRequest::kJsonWithoutBatch:
-      std::cerr << "ombrelix: --json works only with --batch (ombrelix --batch --json)\n";
-      return kTrouble;
     case ombrelix::run::ProgramRequest::kRefused:
       break;
   }
-  if (arguments.size() == 1) {
-    std::cerr << "ombrelix: unknown argument: " << arguments.front() << "\n\n";
-  } else {
-    std::cerr << "ombrelix: takes at most one argument (two for --batch --json), not "
-              << arguments.size() << "\n\n";
-  }
-  std::cerr << ombrelix::run::usage_text();
+  std::cerr << ombrelix::run::refusal_text(arguments);
   return kTrouble;
+}
+
+// The screen is drawn by moving the cursor from cell to cell; a terminal that cannot would
+// show a scroll of sequences instead.
+bool refuse_terminal_without_cursor_moves() {
+  const char* term = std::getenv("TERM");
+  if (terminal::moves_cursor(term))
+    return false;
+  std::string named = "TERM=" + platform::with_controls_in_caret_form(term == nullptr ? "" : term);
+  if (term == nullptr)
+    named = "TERM unset";
+  else if (*term == '\0')
+    named = "TERM empty";
+  std::cerr << "ombrelix: the screen needs a terminal that can move the cursor, not " << named
+            << "; ombrelix --batch works anywhere\n";
+  return true;
 }
 
 }  // namespace
@@ -170,6 +179,8 @@ int main(int argc, char** argv) {
                  "--batch runs without one)\n";
     return kTrouble;
   }
+  if (!batch && refuse_terminal_without_cursor_moves())
+    return kTrouble;
   platform::Drive drive = platform::Drive::from_environment();
   if (!drive.has_windows_folder()) {
     std::cerr << "ombrelix: no WINDOWS folder on drive C: (" << drive.root().string() << "); set "

@@ -1,46 +1,37 @@
 #include "run/program_arguments.h"
 
+#include "platform/ascii.h"
+
 namespace ombrelix::run {
 namespace {
 
 constexpr std::string_view kUsage =
-    "Usage: ombrelix [--batch [--json]] [DRIVE_C]\n"
-    "       ombrelix --retake-baselines [DRIVE_C]\n"
-    "       ombrelix --help | --version\n"
+    "Usage: ombrelix [--batch [--json] | --retake-baselines] [DRIVE_C]\n"
+    "       ombrelix -h | --help | --version\n"
     "\n"
-    "Change monitor for a Windows 95 or 98 installation: shows on an 80 x 25 screen\n"
-    "what changed in win.ini, system.ini, the listings of C:\\WINDOWS and\n"
-    "C:\\WINDOWS\\SYSTEM and the registry since the run before. The first run shows a\n"
-    "disclaimer and takes the first snapshots; every later run compares with the\n"
-    "state the run before left.\n"
+    "Shows on an 80 x 25 screen what changed in a Windows 95 or 98 installation\n"
+    "since the run before: win.ini, system.ini, the listings of C:\\WINDOWS and\n"
+    "C:\\WINDOWS\\SYSTEM, and the registry. The first run only takes snapshots.\n"
     "\n"
-    "Drive C: is DRIVE_C, else what OMBRELIX_DRIVE_C names; when neither is given,\n"
-    "the current folder, if it holds a WINDOWS folder. A virtual machine's disk\n"
-    "image (raw, qcow2, VDI, VMDK or VHD) or a block device is mounted in a\n"
-    "user-mode Linux kernel for the run; shut the virtual machine down first.\n"
-    "Snapshots and logs are kept in the store folder C:\\WINDOWS\\OMBRELIX, on the\n"
-    "host WINDOWS/ombrelix inside drive C: (the Windows folder in its own\n"
-    "spelling); remove that folder to start over.\n"
+    "Drive C: is DRIVE_C, else the folder OMBRELIX_DRIVE_C names, else the current\n"
+    "folder if it holds a WINDOWS folder; a disk image (raw, qcow2, VDI, VMDK, VHD)\n"
+    "or block device is mounted in a user-mode Linux kernel; shut the VM down first.\n"
+    "Snapshots and logs: C:\\WINDOWS\\OMBRELIX (host: WINDOWS/ombrelix in drive C:).\n"
     "\n"
-    "  --batch    the same run without screen, pauses or keys, for scripts: the\n"
-    "             findings of each run log go to standard output as UTF-8 text,\n"
-    "             the disclaimer of a first run and error messages to standard\n"
-    "             error; no terminal needed, and a first run needs no key\n"
-    "  --retake-baselines\n"
-    "             take the present state as the baselines the next run compares\n"
-    "             with, keeping the history logs: for a store folder that lost a\n"
-    "             baseline (the run then refuses to start and says so)\n"
-    "  --json     with --batch: instead of the report, every change between the\n"
-    "             snapshots, reported or not, as JSON Lines, then a summary line\n"
-    "  --help     show this text and end\n"
-    "  --version  show the version and end\n"
+    "  --batch     the same run without screen, pauses or keys: the findings go to\n"
+    "              standard output, the disclaimer and errors to standard error\n"
+    "  --retake-baselines  take the present state as the next baselines, keeping\n"
+    "              the history logs (for a store folder that lost one)\n"
+    "  --json      with --batch: instead of the report, every change between the\n"
+    "              snapshots, reported or not, as JSON Lines, then a summary line\n"
+    "  -h, --help  show this text and end\n"
+    "  --version   show the version and end\n"
     "\n"
-    "Exit status: 0 the run ended (with --batch: no change found), 1 changes found\n"
-    "(--batch only), 2 trouble: a bad argument, no terminal, no drive C:, or a run\n"
-    "that ended on an error (its abort message and what failed go to standard\n"
-    "error).\n"
-    "\n"
+    "Exit status: 0 the run ended (--batch: no change), 1 --batch found changes,\n"
+    "2 trouble: a bad argument or terminal, no drive C:, the drive in use, an abort.\n"
     "See ombrelix(1).\n";
+
+constexpr std::string_view kHint = "Try 'ombrelix --help'.\n";
 
 constexpr std::string_view kVersion = "ombrelix " OMBRELIX_VERSION "\n";
 
@@ -66,7 +57,7 @@ ProgramRequest request_without_drive(std::span<const std::string_view> arguments
     return ProgramRequest::kRetakeBaselines;
   if (argument == "--json")
     return ProgramRequest::kJsonWithoutBatch;
-  if (argument == "--help")
+  if (argument == "--help" || argument == "-h")
     return ProgramRequest::kHelp;
   if (argument == "--version")
     return ProgramRequest::kVersion;
@@ -101,6 +92,23 @@ std::vector<std::string> arguments_without_drive(std::span<const std::string_vie
   if (drive_argument(arguments))
     arguments = arguments.first(arguments.size() - 1);
   return std::vector<std::string>(arguments.begin(), arguments.end());
+}
+
+// The argument refused is the first one that the arguments before it cannot take.
+std::string refusal_text(std::span<const std::string_view> arguments) {
+  if (program_request(arguments) == ProgramRequest::kJsonWithoutBatch)
+    return "ombrelix: --json works only with --batch (ombrelix --batch --json)\n" +
+           std::string(kHint);
+  std::size_t taken = 0;
+  while (taken + 1 < arguments.size() &&
+         program_request(arguments.first(taken + 1)) != ProgramRequest::kRefused)
+    ++taken;
+  const std::string_view refused = arguments[taken];
+  const std::string quoted = "'" + platform::with_controls_in_caret_form(refused) + "'";
+  const bool known = program_request(arguments.subspan(taken, 1)) != ProgramRequest::kRefused;
+  const std::string line = taken > 0 && known ? "ombrelix: one argument too many: " + quoted
+                                              : "ombrelix: unknown argument " + quoted;
+  return line + "\n" + std::string(kHint);
 }
 
 std::string_view usage_text() {

@@ -28,7 +28,11 @@ ProgramInPty::ProgramInPty(const Environment& environment)
   if (child_ < 0)
     throw std::runtime_error("forkpty failed");
   if (child_ == 0) {
-    ::setenv("TERM", "xterm-256color", 1);
+    if (environment.term) {
+      ::setenv("TERM", environment.term->c_str(), 1);
+    } else {
+      ::unsetenv("TERM");
+    }
     ::setenv("LC_ALL", environment.locale.c_str(), 1);
     const rlimit no_core_files{0, 0};
     ::setrlimit(RLIMIT_CORE, &no_core_files);

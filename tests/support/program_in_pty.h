@@ -22,6 +22,8 @@ class ProgramInPty {
     std::string locale = "C.UTF-8";
     int rows = kScreenRows;
     int columns = kScreenColumns;
+    // TERM; nullopt leaves it unset.
+    std::optional<std::string> term = "xterm-256color";
     // The largest file the program may write (RLIMIT_FSIZE); 0: no limit set.
     long file_size_limit = 0;
   };

@@ -23,6 +23,11 @@ constexpr std::string_view kUsage =
     "\n"
     "See ombrelix-command(1).\n";
 
+// An argument as the refusal shows it on the terminal.
+std::string shown(std::string_view argument) {
+  return with_controls_in_caret_form(argument);
+}
+
 }  // namespace
 
 CommandArguments parse_command_arguments(std::span<const std::string_view> arguments) {
@@ -37,18 +42,18 @@ CommandArguments parse_command_arguments(std::span<const std::string_view> argum
     if (arguments.size() == 1)
       parsed.request = CommandArguments::Request::kHelp;
     else
-      parsed.refusal = "unexpected argument after " + std::string(arguments.front()) + ": " +
-                       std::string(arguments[1]);
+      parsed.refusal =
+          "unexpected argument after " + shown(arguments.front()) + ": " + shown(arguments[1]);
     return parsed;
   }
   if (first != "/C") {
-    parsed.refusal = "unknown argument: " + std::string(arguments.front());
+    parsed.refusal = "unknown argument: " + shown(arguments.front());
     return parsed;
   }
   // Like COMMAND.COM, the rest of the line is the command line, so `/C "dir c:\windows"` and
   // `/C dir c:\windows` run the same.
   if (arguments.size() < 2) {
-    parsed.refusal = "no command line after " + std::string(arguments.front());
+    parsed.refusal = "no command line after " + shown(arguments.front());
     return parsed;
   }
   parsed.request = CommandArguments::Request::kRun;

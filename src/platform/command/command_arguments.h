@@ -12,7 +12,7 @@ struct CommandArguments {
   enum class Request { kRun, kHelp, kRefused };
   Request request = Request::kRefused;
   std::string command_line;  // for kRun: the words after /C, joined with single blanks
-  std::string refusal;       // for kRefused: what was wrong, for the line before the usage
+  std::string refusal;       // for kRefused: what was wrong, for the line before the hint
 };
 
 CommandArguments parse_command_arguments(std::span<const std::string_view> arguments);

@@ -37,8 +37,8 @@ int main(int argc, char** argv) {
       std::cout << command::command_usage_text() << std::flush;
       return 0;
     case command::CommandArguments::Request::kRefused:
-      std::cerr << "ombrelix-command: " << parsed.refusal << "\n\n"
-                << command::command_usage_text();
+      std::cerr << "ombrelix-command: " << parsed.refusal << "\n"
+                << "Try 'ombrelix-command --help'.\n";
       return kCannotStart;
     case command::CommandArguments::Request::kRun:
       break;

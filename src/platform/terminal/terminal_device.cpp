@@ -57,6 +57,10 @@ bool standard_streams_are_terminals() {
   return ::isatty(STDIN_FILENO) != 0 && ::isatty(STDOUT_FILENO) != 0;
 }
 
+bool moves_cursor(const char* term) {
+  return term != nullptr && *term != '\0' && std::strcmp(term, "dumb") != 0;
+}
+
 TerminalDevice::TerminalDevice(int input_fd, int output_fd, GlyphSet glyphs)
     : input_fd_(input_fd),
       output_fd_(nonblocking_twin(output_fd)),

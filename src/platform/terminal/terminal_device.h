@@ -102,4 +102,8 @@ GlyphSet glyph_set_of_locale();
 // True when standard input and standard output are both terminals.
 bool standard_streams_are_terminals();
 
+// Whether a terminal of this type (TERM's value; nullptr when unset) can move its cursor to
+// any cell, as the screen needs: every type but "dumb" and none at all.
+bool moves_cursor(const char* term);
+
 }  // namespace ombrelix::platform::terminal

@@ -110,29 +110,28 @@ struct ArgumentCase {
   std::string name;
   std::string arguments;
   int status;
-  std::string refusal = {};  // the line before the usage, when refused
+  std::string refusal = {};  // the line before the hint, when refused
 };
 
 class OmbrelixCommandArgumentsTest : public ::testing::TestWithParam<ArgumentCase> {};
 
 // Help goes to standard output with status 0; anything else that is not /C and a command line
-// gets the usage on standard error and status 2. Neither needs a drive: the folder given has
-// no WINDOWS folder, and nothing is created in it.
+// is refused on standard error in two lines, what was wrong and where help is, with status 2.
+// Neither needs a drive: the folder given has no WINDOWS folder, and nothing is created in it.
 TEST_P(OmbrelixCommandArgumentsTest, AnswersOrRefusesWithoutADrive) {
   TempFolder temp;
   const ArgumentCase& c = GetParam();
   const ProgramRun run = run_program(temp, (temp / "C").string(), c.arguments);
   EXPECT_EQ(run.status, c.status);
-  std::string usage = c.status == 0 ? run.out : run.err;
-  if (c.status != 0) {
-    const std::string reason = "ombrelix-command: " + c.refusal + "\n\n";
-    ASSERT_EQ(usage.rfind(reason, 0), 0u) << usage;
-    usage.erase(0, reason.size());
+  if (c.status == 0) {
+    const std::string& usage = run.out;
+    EXPECT_EQ(usage.rfind("Usage: ombrelix-command /C <command line>\n", 0), 0u) << usage;
+    EXPECT_NE(usage.find("OMBRELIX_DRIVE_C"), std::string::npos);
+    EXPECT_NE(usage.find("ombrelix-command(1)"), std::string::npos);
+    EXPECT_THAT(ombrelix::testing::lines_wider_than(usage, 79), ::testing::IsEmpty());
+  } else {
+    EXPECT_EQ(run.err, "ombrelix-command: " + c.refusal + "\nTry 'ombrelix-command --help'.\n");
   }
-  EXPECT_EQ(usage.rfind("Usage: ombrelix-command /C <command line>\n", 0), 0u) << usage;
-  EXPECT_NE(usage.find("OMBRELIX_DRIVE_C"), std::string::npos);
-  EXPECT_NE(usage.find("ombrelix-command(1)"), std::string::npos);
-  EXPECT_THAT(ombrelix::testing::lines_wider_than(usage, 79), ::testing::IsEmpty());
   EXPECT_EQ((c.status == 0 ? run.err : run.out), "");
   EXPECT_FALSE(std::filesystem::exists(temp / "C"));
 }
@@ -149,7 +148,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ArgumentCase{"HelpWithMore", "'/?' /C", 2,
                                    "unexpected argument after /?: /C"},
                       ArgumentCase{"UnknownSwitch", "/K ver", 2, "unknown argument: /K"},
-                      ArgumentCase{"BareCommand", "ver", 2, "unknown argument: ver"}),
+                      ArgumentCase{"BareCommand", "ver", 2, "unknown argument: ver"},
+                      ArgumentCase{"ControlCharacters", "\"$(printf '/\\033[2J')\"", 2,
+                                   "unknown argument: /^[[2J"}),
     [](const ::testing::TestParamInfo<ArgumentCase>& info) { return info.param.name; });
 
 }  // namespace

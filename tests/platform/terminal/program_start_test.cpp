@@ -8,6 +8,8 @@
 #include <array>
 #include <csignal>
 #include <filesystem>
+#include <optional>
+#include <string>
 
 #include "support/program_in_pty.h"
 #include "support/temp_folder.h"
@@ -92,6 +94,27 @@ TEST(ProgramStartTest, WithoutAWindowsFolderItNamesTheVariableAndDrawsNothing) {
   EXPECT_NE(program.output().find("OMBRELIX_DRIVE_C"), std::string::npos) << program.output();
   EXPECT_EQ(program.output().find('\x1b'), std::string::npos) << "nothing is drawn";
   EXPECT_FALSE(raw(program.settings()));
+}
+
+// A terminal that cannot move its cursor would show the screen as a scroll of sequences:
+// the program says what it needs instead and leaves the terminal as it found it.
+TEST(ProgramStartTest, ATerminalThatCannotMoveTheCursorIsRefusedUntouched) {
+  const DriveFolder drive;
+  for (const std::optional<std::string>& term :
+       {std::optional<std::string>("dumb"), std::optional<std::string>(""),
+        std::optional<std::string>()}) {
+    ProgramInPty::Environment environment{drive.path()};
+    environment.term = term;
+    ProgramInPty program(environment);
+    const std::string named = term ? term->empty() ? "TERM empty" : "TERM=" + *term : "TERM unset";
+    EXPECT_EQ(program.wait_for_exit(), 2) << named;
+    EXPECT_EQ(program.output(),
+              "ombrelix: the screen needs a terminal that can move the cursor, not " + named +
+                  "; ombrelix --batch works anywhere\r\n");
+    EXPECT_FALSE(raw(program.settings())) << named;
+    EXPECT_FALSE(
+        std::filesystem::exists(std::filesystem::path(drive.path()) / "windows" / "ombrelix"));
+  }
 }
 
 bool shows(const VtermScreen& screen, std::string_view text) {
