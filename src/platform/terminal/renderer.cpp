@@ -19,7 +19,52 @@ std::string reset_and_clear() {
   return sequence;
 }
 
+// The words of a text, a size such as "80 x 25" taken as one word.
+std::vector<std::string> words_keeping_sizes(const std::string& text) {
+  std::vector<std::string> words;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find(' ', start);
+    if (end == std::string::npos)
+      end = text.size();
+    std::string word = text.substr(start, end - start);
+    const bool is_times = word == "x" && !words.empty() && end < text.size();
+    if (is_times) {
+      std::size_t after = text.find(' ', end + 1);
+      if (after == std::string::npos)
+        after = text.size();
+      words.back() += " x " + text.substr(end + 1, after - end - 1);
+      end = after;
+    } else if (!word.empty()) {
+      words.push_back(std::move(word));
+    }
+    start = end + 1;
+  }
+  return words;
+}
+
 }  // namespace
+
+std::vector<std::string> Renderer::notice_lines(const std::string& text, int columns) {
+  if (columns <= 0 || static_cast<int>(text.size()) <= columns)
+    return {text};
+  // Too wide for one line: a new line after the semicolon, and between words where needed.
+  std::vector<std::string> lines{""};
+  bool after_semicolon = false;
+  for (const std::string& word : words_keeping_sizes(text)) {
+    std::string& line = lines.back();
+    const bool fits = static_cast<int>(line.size() + 1 + word.size()) <= columns;
+    if (line.empty()) {
+      line = word;
+    } else if (fits && !after_semicolon) {
+      line += " " + word;
+    } else {
+      lines.push_back(word);
+    }
+    after_semicolon = word.ends_with(';');
+  }
+  return lines;
+}
 
 bool Renderer::screen_fits() const {
   const bool rows_fit = size_.rows <= 0 || size_.rows >= kScreenRows;
@@ -139,20 +184,17 @@ void Renderer::move_to(std::string& out, int row, int column) {
 }
 
 std::string Renderer::notice() const {
-  // On a terminal narrower than the notice, the notice breaks after its semicolon.
-  const std::string text = too_small_notice(size_);
-  std::vector<std::string> lines{text};
-  if (static_cast<int>(text.size()) > size_.columns) {
-    const std::size_t split = text.find("; ");
-    lines = {text.substr(0, split + 1), text.substr(split + 2)};
-  }
+  const std::vector<std::string> lines = notice_lines(too_small_notice(size_), size_.columns);
   std::string out = reset_and_clear();
-  const int first_row = std::max(1, (size_.rows - static_cast<int>(lines.size())) / 2 + 1);
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const int free_columns = size_.columns - static_cast<int>(lines[i].size());
+  const int rows = size_.rows > 0 ? size_.rows : kScreenRows;
+  const int shown = std::min(rows, static_cast<int>(lines.size()));
+  const int first_row = (rows - shown) / 2 + 1;
+  for (int i = 0; i < shown; ++i) {
+    const std::string& line = lines[static_cast<std::size_t>(i)];
+    const int free_columns = size_.columns - static_cast<int>(line.size());
     const int column = std::max(1, free_columns / 2 + 1);
     const auto room = static_cast<std::size_t>(std::max(0, size_.columns - column + 1));
-    out += cursor_position(first_row + static_cast<int>(i), column) + lines[i].substr(0, room);
+    out += cursor_position(first_row + i, column) + line.substr(0, room);
   }
   return out;
 }

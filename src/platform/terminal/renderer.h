@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/screen_model.h"
 
@@ -56,6 +57,8 @@ class Renderer {
 
   // The text shown instead of the screen while the terminal is too small.
   static std::string too_small_notice(TerminalSize size);
+  // The notice in lines that fit a terminal `columns` wide, down to 20.
+  static std::vector<std::string> notice_lines(const std::string& text, int columns);
 
  private:
   void paint_cell(std::string& out, int row, int column, const Cell& cell);

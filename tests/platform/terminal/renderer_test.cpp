@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
+#include <vector>
 
 #include "support/model_drawing.h"
 #include "support/vterm_screen.h"
@@ -192,6 +194,38 @@ TEST(RendererAsciiTest, WithoutUtf8GlyphsBecomeReadableAsciiStandIns) {
   EXPECT_EQ(block.foreground, 14);
   EXPECT_EQ(block.background, 1);
   EXPECT_FALSE(shown.cell(1, 2).reverse);
+}
+
+// Down to 20 x 5 the notice is shown whole, every line within the width, breaking after its
+// semicolon and between words, never inside a size.
+TEST_F(RendererTest, TheTooSmallNoticeWrapsToFitDownToTwentyByFive) {
+  for (const TerminalSize size :
+       {TerminalSize{5, 20}, TerminalSize{8, 30}, TerminalSize{6, 45}, TerminalSize{20, 60},
+        TerminalSize{24, 79}, TerminalSize{3, 200}}) {
+    const std::string where = std::to_string(size.columns) + " x " + std::to_string(size.rows);
+    Renderer renderer(GlyphSet::kUtf8);
+    VtermScreen shown(size.rows, size.columns);
+    renderer.resize(size);
+    shown.feed(renderer.render(ScreenModel()));
+    std::vector<std::string> lines;
+    for (int row = 1; row <= size.rows; ++row) {
+      std::string line = shown.row_text(row);
+      const std::size_t first = line.find_first_not_of(' ');
+      if (first == std::string::npos)
+        continue;
+      lines.push_back(line.substr(first, line.find_last_not_of(' ') - first + 1));
+    }
+    std::string joined;
+    for (const std::string& line : lines)
+      joined += (joined.empty() ? "" : " ") + line;
+    EXPECT_EQ(joined, Renderer::too_small_notice(size)) << where;
+    for (const std::string& line : lines) {
+      EXPECT_FALSE(line.ends_with(" x") || line.starts_with("x ")) << where << ": " << line;
+      const bool holds_semicolon = line.find("25;") != std::string::npos;
+      EXPECT_TRUE(lines.size() == 1 || !holds_semicolon || line.ends_with("25;"))
+          << where << ": " << line;
+    }
+  }
 }
 
 }  // namespace
