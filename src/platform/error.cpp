@@ -39,11 +39,13 @@ Error::Error(int number)
     : std::runtime_error(std::string(error_text(number)) + " (" + std::to_string(number) + ")"),
       number_(number) {}
 
-void Error::set_place(std::string_view operation, std::string_view file) {
+void Error::set_place(std::string_view operation, std::string_view file,
+                      std::string_view host_file) {
   if (!operation_.empty())
     return;
   operation_ = operation;
   file_ = file;
+  host_file_ = host_file;
 }
 
 std::string error_report(const Error& error) {
@@ -53,6 +55,8 @@ std::string error_report(const Error& error) {
     line += " in " + error.operation();
   if (!error.file().empty())
     line += " of " + error.file();
+  if (!error.host_file().empty())
+    line += " (" + error.host_file() + ")";
   return line;
 }
 

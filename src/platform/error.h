@@ -24,6 +24,12 @@ inline constexpr int kPathNotFound = 76;
 // The message shown for an error that nobody catches ("File not found").
 std::string_view error_text(int number);
 
+// A file as drive C: shows it ("C:\WINDOWS\OMBRELIX\WIN.DIR") and as the host names it.
+struct FileNames {
+  std::string shown;
+  std::string host;
+};
+
 // A failed primitive throws this; nothing in the program returns an error code. The
 // primitive that failed adds where it happened, for the report after an abort: its own name
 // ("open for input") and the file as drive C: shows it, when there is one.
@@ -32,15 +38,22 @@ class Error : public std::runtime_error {
   explicit Error(int number);
   int number() const { return number_; }
 
-  // Sets the place once: the innermost primitive knows it best.
-  void set_place(std::string_view operation, std::string_view file);
+  // Sets the place once: the innermost primitive knows it best. `host_file`: the same file
+  // as the host names it, when there is one.
+  void set_place(std::string_view operation, std::string_view file,
+                 std::string_view host_file = {});
+  void set_place(std::string_view operation, const FileNames& file) {
+    set_place(operation, file.shown, file.host);
+  }
   const std::string& operation() const { return operation_; }
   const std::string& file() const { return file_; }
+  const std::string& host_file() const { return host_file_; }
 
  private:
   int number_;
   std::string operation_;
   std::string file_;
+  std::string host_file_;
 };
 
 // Runs one primitive; an error it raises leaves with the primitive's name and its file.
@@ -55,8 +68,9 @@ auto with_context(std::string_view operation, Name&& file, Work&& work) {
   }
 }
 
-// "error 53 (File not found) in open for input of C:\WINDOWS\OMBRELIX\WIN.DIR": the one
-// line that tells after an abort what failed, where.
+// "error 53 (File not found) in open for input of C:\WINDOWS\OMBRELIX\WIN.DIR
+// (/home/u/win98/WINDOWS/OMBRELIX/WIN.DIR)": the one line that tells after an abort what
+// failed, where, on drive C: and on the host.
 std::string error_report(const Error& error);
 
 }  // namespace ombrelix::platform

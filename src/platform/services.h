@@ -7,6 +7,7 @@
 #include "platform/command_runner.h"
 #include "platform/device.h"
 #include "platform/drive.h"
+#include "platform/error.h"
 #include "platform/screen_model.h"
 #include "platform/text_files.h"
 
@@ -122,8 +123,10 @@ class Services {
     if (groups_ == 0)
       show(false);
   }
-  // The file open under this number as drive C: shows it; empty when none is.
-  std::string shown_file(int number) const;
+  // The file open under this number as drive C: shows it and as the host names it; empty
+  // when none is.
+  FileNames shown_file(int number) const;
+  FileNames names_of(const std::filesystem::path& host) const;
   const std::filesystem::path& host_path(std::string_view dos_path);
   void open_file(std::string_view dos_path, int number, FileMode mode);
 

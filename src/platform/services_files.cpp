@@ -19,16 +19,25 @@ const std::filesystem::path& Services::host_path(std::string_view dos_path) {
   return resolved_.emplace(std::string(dos_path), drive_.resolve(dos_path)).first->second;
 }
 
-std::string Services::shown_file(int number) const {
-  const std::filesystem::path& path = files_.path_of(number);
-  return path.empty() ? std::string() : drive_.dos_path_of(path);
+FileNames Services::names_of(const std::filesystem::path& host) const {
+  if (host.empty())
+    return {};
+  std::error_code error;
+  std::filesystem::path absolute = std::filesystem::absolute(host, error);
+  if (error)
+    absolute = host;
+  return {drive_.dos_path_of(host), absolute.lexically_normal().string()};
+}
+
+FileNames Services::shown_file(int number) const {
+  return names_of(files_.path_of(number));
 }
 
 // A path that cannot be resolved (a link off the drive) is named as the program wrote it.
 void Services::open_file(std::string_view dos_path, int number, FileMode mode) {
   const std::filesystem::path* host = nullptr;
   const auto shown = [&] {
-    return host == nullptr ? std::string(dos_path) : drive_.dos_path_of(*host);
+    return host == nullptr ? FileNames{std::string(dos_path), {}} : names_of(*host);
   };
   with_context(mode == FileMode::input ? "open for input" : "open for append", shown, [&] {
     host = &host_path(dos_path);
@@ -72,10 +81,9 @@ void Services::print_to_file(int number, std::string_view text, bool end_line) {
 
 // A close that fails has already freed its number, so the file is taken note of before.
 void Services::close(int number) {
-  const std::string host = files_.path_of(number).native();
+  const std::filesystem::path host = files_.path_of(number);
   with_context(
-      "close file", [&] { return host.empty() ? std::string() : drive_.dos_path_of(host); },
-      [&] { files_.close(number); });
+      "close file", [&] { return names_of(host); }, [&] { files_.close(number); });
 }
 
 bool Services::reopen_input(std::string_view dos_path, int number) {

@@ -60,8 +60,11 @@ TEST_F(ServicesFilesTest, AppendedRecordsLandInTheStoreFolder) {
 }
 
 // The report of an error that ends a run names the primitive and the file as drive C: shows
-// it, never the host folder that stands for the drive.
+// it, then as the host names it, so that the user finds the file on either side.
 TEST_F(ServicesFilesTest, ErrorsNameTheirPrimitiveAndTheirFile) {
+  const auto on_host = [&](std::string_view below_drive) {
+    return " (" + (folder_ / below_drive).string() + ")";
+  };
   const auto report_of = [](const std::function<void()>& action) {
     try {
       action();
@@ -73,20 +76,26 @@ TEST_F(ServicesFilesTest, ErrorsNameTheirPrimitiveAndTheirFile) {
   const std::string missing_folder =
       report_of([&] { services_.open_input("c:\\windows\\ombrelix\\win.1st", 1); });
   EXPECT_EQ(missing_folder,
-            "error 76 (Path not found) in open for input of C:\\WINDOWS\\ombrelix\\win.1st");
+            "error 76 (Path not found) in open for input of "
+            "C:\\WINDOWS\\ombrelix\\win.1st" +
+                on_host("WINDOWS/ombrelix/win.1st"));
   EXPECT_EQ(report_of([&] { services_.open_append("c:\\windows\\win.ini\\x", 2); }),
-            "error 76 (Path not found) in open for append of C:\\WINDOWS\\Win.ini\\x");
+            "error 76 (Path not found) in open for append of C:\\WINDOWS\\Win.ini\\x" +
+                on_host("WINDOWS/Win.ini/x"));
   EXPECT_EQ(report_of([&] { services_.read_line(4); }),
             "error 52 (Bad file name or number) in read line");
   services_.open_input("c:\\windows\\win.ini", 1);
   EXPECT_EQ(report_of([&] { services_.write_line(1, "x"); }),
-            "error 54 (Bad file mode) in write line of C:\\WINDOWS\\Win.ini");
+            "error 54 (Bad file mode) in write line of C:\\WINDOWS\\Win.ini" +
+                on_host("WINDOWS/Win.ini"));
   EXPECT_EQ(report_of([&] { services_.open_input("c:\\windows\\WIN.INI", 1); }),
-            "error 55 (File already open) in open for input of C:\\WINDOWS\\Win.ini");
+            "error 55 (File already open) in open for input of C:\\WINDOWS\\Win.ini" +
+                on_host("WINDOWS/Win.ini"));
   services_.read_line(1);
   services_.read_line(1);
   EXPECT_EQ(report_of([&] { services_.read_line(1); }),
-            "error 62 (Input past end of file) in read line of C:\\WINDOWS\\Win.ini");
+            "error 62 (Input past end of file) in read line of C:\\WINDOWS\\Win.ini" +
+                on_host("WINDOWS/Win.ini"));
   EXPECT_EQ(report_of([&] { services_.move_cursor(26, 1); }),
             "error 5 (Illegal function call) in move cursor");
   EXPECT_EQ(report_of([&] { services_.run_command(std::string(125, 'x')); }),
@@ -111,7 +120,8 @@ TEST_F(ServicesFilesTest, AFailedCloseAllNamesItsFile) {
         }
         return std::string("no error");
       });
-  EXPECT_EQ(report, "error 61 (Disk full) in close file of C:\\WINDOWS\\ombrelix\\w_inilog.txt");
+  EXPECT_EQ(report, "error 61 (Disk full) in close file of C:\\WINDOWS\\ombrelix\\w_inilog.txt (" +
+                        (folder_ / "WINDOWS/ombrelix/w_inilog.txt").string() + ")");
 }
 
 }  // namespace

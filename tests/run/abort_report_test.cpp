@@ -26,8 +26,9 @@ std::optional<int> run_with_keys(ProgramInPty& program) {
   return program.wait_for_exit(std::chrono::seconds(5));
 }
 
-// The store folder is there but holds no first snapshot: the run aborts at its first open.
-TEST(AbortReportTest, AnAbortEndsWithStatus2AndALineThatNamesTheFileOnDriveC) {
+// The store folder is there but holds no first snapshot: the run aborts at its first open,
+// and the line after it names the file on drive C: and, in parentheses, on the host.
+TEST(AbortReportTest, AnAbortEndsWithStatus2AndALineThatNamesTheFileOnDriveCAndTheHost) {
   TempFolder drive;
   std::filesystem::create_directories(drive / "WINDOWS" / "SYSTEM");
   std::filesystem::create_directories(drive / "WINDOWS" / "OMBRELIX");
@@ -36,10 +37,11 @@ TEST(AbortReportTest, AnAbortEndsWithStatus2AndALineThatNamesTheFileOnDriveC) {
   ProgramInPty program({drive.path().string()});
   ASSERT_EQ(run_with_keys(program), 2) << program.output();
   const std::string line =
-      "ombrelix: error 53 (File not found) in open for input of C:\\WINDOWS\\OMBRELIX\\win.1st; "
-      "win.1st is missing from the store folder: ombrelix --retake-baselines takes the present "
-      "state as the new baselines and keeps the history logs, or remove the store folder to "
-      "start over";
+      "ombrelix: error 53 (File not found) in open for input of C:\\WINDOWS\\OMBRELIX\\win.1st (" +
+      (drive / "WINDOWS/OMBRELIX/win.1st").string() +
+      "); win.1st is missing from the store folder: ombrelix --retake-baselines takes the "
+      "present state as the new baselines and keeps the history logs, or remove the store "
+      "folder to start over";
   const std::size_t reported = program.output().rfind(line);
   ASSERT_NE(reported, std::string::npos) << program.output();
   // After the terminal was given back (its last sequence shows the cursor again), and the
@@ -48,7 +50,8 @@ TEST(AbortReportTest, AnAbortEndsWithStatus2AndALineThatNamesTheFileOnDriveC) {
   const std::string after = program.output().substr(reported + line.size());
   EXPECT_TRUE(after.starts_with("\r\n")) << after;
   EXPECT_EQ(after.find_first_not_of(" ", 2), std::string::npos) << after;
-  EXPECT_EQ(program.output().find(drive.path().string()), std::string::npos);
+  EXPECT_EQ(program.output().find(drive.path().string()), reported + line.find(" (/") + 2)
+      << "the host folder shows only in the parentheses";
 }
 
 }  // namespace

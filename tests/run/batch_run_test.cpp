@@ -208,7 +208,8 @@ TEST(BatchRunTest, TheReportIsUtf8WithControlCodesInCaretForm) {
 struct TroubleCase {
   std::string name;
   std::vector<std::string> removed;  // files of the store folder removed after the second run
-  std::string message;
+  std::string message;  // on standard error, before the host path of the first removed file
+  std::string hint;     // after the host path
 };
 
 class BatchTroubleTest : public ::testing::TestWithParam<TroubleCase> {};
@@ -226,7 +227,9 @@ TEST_P(BatchTroubleTest, AnErrorEndsTheRunWithStatus2AndItsAbortMessage) {
   const BatchRun failed = run_batch(drive.root());
   EXPECT_EQ(failed.status, 2);
   EXPECT_EQ(failed.out, "");
-  EXPECT_EQ(failed.err, GetParam().message);
+  EXPECT_EQ(failed.err, GetParam().message + " (" +
+                            drive.store(GetParam().removed.front()).string() + ")" +
+                            GetParam().hint + "\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -235,18 +238,20 @@ INSTANTIATE_TEST_SUITE_P(
                                   {"win.1st"},
                                   "ombrelix: Program aborted. Error n\xC2\xB0 53 detected\n"
                                   "ombrelix: error 53 (File not found) in open for input of "
-                                  "C:\\WINDOWS\\ombrelix\\win.1st; win.1st is missing from the "
-                                  "store folder: ombrelix --retake-baselines takes the present "
-                                  "state as the new baselines and keeps the history logs, or "
-                                  "remove the store folder to start over\n"},
+                                  "C:\\WINDOWS\\ombrelix\\win.1st",
+                                  "; win.1st is missing from the store folder: ombrelix "
+                                  "--retake-baselines takes the present state as the new "
+                                  "baselines and keeps the history logs, or remove the store "
+                                  "folder to start over"},
                       TroubleCase{"RegistryBaseline",
                                   {"reg.txt"},
                                   "ombrelix: Program aborted. Error n\xC2\xB0 53 detected\n"
                                   "ombrelix: error 53 (File not found) in open for input of "
-                                  "C:\\WINDOWS\\ombrelix\\reg.txt; reg.txt is missing from the "
-                                  "store folder: ombrelix --retake-baselines takes the present "
-                                  "state as the new baselines and keeps the history logs, or "
-                                  "remove the store folder to start over\n"}),
+                                  "C:\\WINDOWS\\ombrelix\\reg.txt",
+                                  "; reg.txt is missing from the store folder: ombrelix "
+                                  "--retake-baselines takes the present state as the new "
+                                  "baselines and keeps the history logs, or remove the store "
+                                  "folder to start over"}),
     NameOfCase());
 
 // An error inside the first-run setup is caught by nothing: it still ends a batch run as trouble.
@@ -258,7 +263,8 @@ TEST(BatchRunTest, AStoreFolderThatCannotBeMadeEndsTheFirstRunWithStatus2) {
   EXPECT_EQ(failed.status, 2);
   EXPECT_EQ(failed.out, "");
   EXPECT_NE(failed.err.find("ombrelix: error 76 (Path not found) in open for input of "
-                            "C:\\WINDOWS\\ombrelix\\ver.txt\n"),
+                            "C:\\WINDOWS\\ombrelix\\ver.txt (" +
+                            drive.store("ver.txt").string() + ")\n"),
             std::string::npos)
       << failed.err;
 }
