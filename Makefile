@@ -57,8 +57,10 @@ fuzz: deps-test
 	  tools/run_fuzz.sh $(BUILD_DIR)/fuzz $$target $(FUZZ_SECONDS) || exit 1; \
 	done
 
-# Runs the monitor on OMBRELIX_DRIVE_C, or on a freshly generated demo installation.
-demo: build
+# Runs the monitor on OMBRELIX_DRIVE_C, or on a freshly generated demo installation; fails
+# when the monitor does. The build says nothing of the folders it enters.
+demo:
+	@$(MAKE) --no-print-directory build
 	@tools/run_demo.sh $(BUILD_DIR)
 
 # The README's pictures, drawn from the program's own screens with Debian's VGA console fonts

@@ -12,6 +12,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "demo_drive/demo_arguments.h"
@@ -22,6 +23,32 @@ namespace {
 constexpr const char* kUsage =
     "usage: ombrelix-demo-install [--windows95 | --windows98 | --other] [--no-hives] [--large]\n"
     "                             FOLDER\n";
+
+// Each line fits the 80-column terminal the monitor needs, with the cursor's column to spare:
+// a longer one breaks at the last blank that fits (else after a backslash), and goes on
+// indented below.
+constexpr std::size_t kWidth = 79;
+constexpr std::string_view kGoingOn = "    ";
+
+void print_within_width(const std::string& line) {
+  std::string_view rest = line;
+  std::string_view indent;
+  while (indent.size() + rest.size() > kWidth) {
+    const std::size_t room = kWidth - indent.size();
+    const std::string_view fitting = rest.substr(0, room);
+    std::size_t cut = fitting.find_last_of(' ');
+    if (cut == std::string_view::npos || cut == 0)
+      cut = fitting.find_last_of('\\');
+    cut = (cut == std::string_view::npos || cut == 0) ? room : cut + 1;
+    std::string_view head = rest.substr(0, cut);
+    if (head.ends_with(' '))
+      head.remove_suffix(1);
+    std::cout << indent << head << "\n";
+    rest.remove_prefix(cut);
+    indent = kGoingOn;
+  }
+  std::cout << indent << rest << "\n";
+}
 
 }  // namespace
 
@@ -35,9 +62,9 @@ int main(int argc, char** argv) {
   try {
     const std::vector<std::string> changes =
         install_demo_application(arguments->folder, arguments->options);
-    std::cout << "Installed the demo application on " << arguments->folder << ":\n";
+    print_within_width("Installed the demo application on " + arguments->folder + ":");
     for (const std::string& change : changes)
-      std::cout << "  " << change << "\n";
+      print_within_width("  " + change);
   } catch (const std::exception& error) {
     std::cerr << "ombrelix-demo-install: " << error.what() << "\n";
     return 1;

@@ -22,25 +22,29 @@ has_store_folder() {
   [ -n "$(find "$1/WINDOWS" -maxdepth 1 -iname ombrelix -type d 2>/dev/null)" ]
 }
 
+# A monitor that fails ends the demo with its exit status.
 run_monitor() {
   local status=0
   "$build_dir/ombrelix" || status=$?
   say "The monitor ended with exit status $status."
+  if [ "$status" -ne 0 ]; then
+    exit "$status"
+  fi
 }
 
 # Each line fits the 80-column terminal the monitor needs.
 first_start_text=(
-  "The first start on this drive: the title screen plays for about 7 seconds (any"
-  "key shortens it), then the disclaimer. Press any key but Escape to take the"
-  "first snapshots into C:\\WINDOWS\\OMBRELIX (Escape ends without touching the"
-  "drive)."
+  "The first start on this drive: the title screen plays for about 7 seconds, then"
+  "the disclaimer. A key pressed before the disclaimer shows stays waiting and"
+  "answers it, so wait for it; then press any key but Escape to take the first"
+  "snapshots into C:\\WINDOWS\\OMBRELIX (Escape ends without touching the drive)."
 )
 later_start_text=(
-  "The title screen (about 7 seconds, any key shortens it), then the five scans:"
-  "win.ini, system.ini, C:\\WINDOWS, C:\\WINDOWS\\SYSTEM and the registry. Findings"
-  "appear on the screen; then the report shows each log with findings page by"
-  "page: press any key to turn a page. The final screen ends the run after 2"
-  "seconds."
+  "The title screen (about 7 seconds), then the five scans: win.ini, system.ini,"
+  "C:\\WINDOWS, C:\\WINDOWS\\SYSTEM and the registry. Findings appear on the screen;"
+  "then the report shows each log with findings page by page: press a key to turn"
+  "a page. A key pressed earlier cuts short the pause it falls in, but stays"
+  "waiting and turns a page unseen. The final screen ends the run after 2 seconds."
 )
 
 if [ -n "${OMBRELIX_DRIVE_C:-}" ]; then

@@ -1,5 +1,5 @@
-// What `make demo` says, run without a terminal: the monitor then refuses each start, but the
-// script still walks through its steps, generates the drive and installs the application.
+// What `make demo` says, run without a terminal: the monitor then refuses each start, which
+// ends the script there, as a failure.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -32,47 +32,34 @@ ScriptRun run_demo_script(const TempFolder& temp) {
   return {temp.read("out"), WIFEXITED(status) ? WEXITSTATUS(status) : -1};
 }
 
-// The script's own lines (the monitor's refusal went to standard error), without the list the demo
-// install prints (indented by two blanks: it names registry keys whole).
-std::string script_lines(const std::string& out) {
-  std::string own;
-  std::size_t start = 0;
-  while (start < out.size()) {
-    const std::size_t end = out.find('\n', start);
-    const std::string line = out.substr(start, end - start);
-    if (line.rfind("  ", 0) != 0)
-      own += line + "\n";
-    if (end == std::string::npos)
-      break;
-    start = end + 1;
-  }
-  return own;
-}
-
-TEST(DemoScriptTest, SaysEachStepInLinesThatFitTheMonitorsTerminal) {
+// Each start of the monitor, refused here for want of a terminal, ends the demo with the
+// monitor's status, after the steps before it were taken.
+TEST(DemoScriptTest, SaysEachStepInLinesThatFitTheMonitorsTerminalAndFailsWithTheMonitor) {
   TempFolder temp;
   const std::filesystem::path drive = temp / "demo" / "drive";
+  const std::string ended = "The monitor ended with exit status 2.";
 
   const ScriptRun first = run_demo_script(temp);
-  EXPECT_EQ(first.status, 0) << first.out;
+  EXPECT_EQ(first.status, 2) << first.out;
   EXPECT_THAT(first.out, ::testing::HasSubstr("Step 1 of 3."));
+  EXPECT_THAT(first.out, ::testing::EndsWith(ended + "\n"));
   EXPECT_TRUE(std::filesystem::is_directory(drive / "WINDOWS"));
 
-  // The first start, refused here, is made without a terminal.
   const std::string setup = "OMBRELIX_DRIVE_C='" + drive.string() +
                             "' '" OMBRELIX_BINARY_DIR "/ombrelix' --batch >/dev/null 2>&1";
   ASSERT_EQ(std::system(setup.c_str()), 0);
   const ScriptRun install = run_demo_script(temp);
-  EXPECT_EQ(install.status, 0) << install.out;
+  EXPECT_EQ(install.status, 2) << install.out;
+  EXPECT_THAT(install.out, ::testing::HasSubstr("Installed the demo application"));
   EXPECT_THAT(install.out, ::testing::HasSubstr("Step 3 of 3"));
   EXPECT_TRUE(std::filesystem::exists(drive / "WINDOWS" / "PSHOP98.EXE"));
 
   const ScriptRun again = run_demo_script(temp);
-  EXPECT_EQ(again.status, 0) << again.out;
+  EXPECT_EQ(again.status, 2) << again.out;
   EXPECT_THAT(again.out, ::testing::HasSubstr("finds nothing new"));
 
   for (const ScriptRun* run : {&first, &install, &again})
-    EXPECT_THAT(lines_wider_than(script_lines(run->out), 79), ::testing::IsEmpty()) << run->out;
+    EXPECT_THAT(lines_wider_than(run->out, 79), ::testing::IsEmpty()) << run->out;
 }
 
 }  // namespace
