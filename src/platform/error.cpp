@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/ascii.h"
+
 namespace ombrelix::platform {
 
 std::string_view error_text(int number) {
@@ -53,10 +55,12 @@ std::string error_report(const Error& error) {
                      std::string(error_text(error.number())) + ")";
   if (!error.operation().empty())
     line += " in " + error.operation();
+  // The names come from the drive and from the caller's environment: shown on a terminal,
+  // none of their bytes may act on it.
   if (!error.file().empty())
-    line += " of " + error.file();
+    line += " of " + with_controls_in_caret_form(error.file());
   if (!error.host_file().empty())
-    line += " (" + error.host_file() + ")";
+    line += " (" + with_controls_in_caret_form(error.host_file()) + ")";
   return line;
 }
 

@@ -183,7 +183,8 @@ int main(int argc, char** argv) {
     return kTrouble;
   platform::Drive drive = platform::Drive::from_environment();
   if (!drive.has_windows_folder()) {
-    std::cerr << "ombrelix: no WINDOWS folder on drive C: (" << drive.root().string() << "); set "
+    std::cerr << "ombrelix: no WINDOWS folder on drive C: ("
+              << platform::with_controls_in_caret_form(drive.root().string()) << "); set "
               << platform::Drive::kEnvironmentVariable
               << " to the folder that stands for drive C:\n";
     return kTrouble;

@@ -29,5 +29,20 @@ TEST(ErrorTest, CarriesItsNumberAndText) {
   }
 }
 
+// The report names the file as drive C: and the host show it; a name's control bytes come
+// from the drive or the caller's environment and must not act on the terminal it goes to.
+TEST(ErrorTest, ReportNamesBothPlacesWithControlsShownInCaretForm) {
+  Error plain(53);
+  plain.set_place("open for input", "C:\\WINDOWS\\ombrelix\\reg.txt",
+                  "/c/WINDOWS/ombrelix/reg.txt");
+  EXPECT_EQ(error_report(plain),
+            "error 53 (File not found) in open for input of C:\\WINDOWS\\ombrelix\\reg.txt "
+            "(/c/WINDOWS/ombrelix/reg.txt)");
+  Error hostile(76);
+  hostile.set_place("open for input", "C:\\A\x1b]0;x\x07", "/d\x1b[2J/A");
+  EXPECT_EQ(error_report(hostile),
+            "error 76 (Path not found) in open for input of C:\\A^[]0;x^G (/d^[[2J/A)");
+}
+
 }  // namespace
 }  // namespace ombrelix::platform

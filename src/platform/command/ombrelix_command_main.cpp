@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ascii.h"
 #include "platform/command/command_arguments.h"
 #include "platform/command/dos_messages.h"
 #include "platform/command/interpreter.h"
@@ -49,8 +50,9 @@ int main(int argc, char** argv) {
     return *status;
   const Drive drive = Drive::from_environment();
   if (!drive.has_windows_folder()) {
-    std::cerr << "ombrelix-command: no WINDOWS folder on drive C: (" << drive.root().string()
-              << "); set " << Drive::kEnvironmentVariable << " to the folder that holds it\n";
+    std::cerr << "ombrelix-command: no WINDOWS folder on drive C: ("
+              << ombrelix::platform::with_controls_in_caret_form(drive.root().string()) << "); set "
+              << Drive::kEnvironmentVariable << " to the folder that holds it\n";
     return kCannotStart;
   }
   const std::string& line = parsed.command_line;
@@ -79,6 +81,10 @@ int main(int argc, char** argv) {
     std::cerr << "ombrelix-command: " << failure.what() << '\n';
     return kCannotStart;
   }
-  std::cout.flush();
+  // Output that never arrived (a full disk behind standard output) is no success.
+  if (!std::cout.flush()) {
+    std::cerr << "ombrelix-command: the output could not be written to standard output\n";
+    return kCannotStart;
+  }
   return 0;
 }

@@ -86,12 +86,29 @@ TEST(OmbrelixCommandProgramTest, LackOfMemoryIsSaidAndLeavesNoExport) {
   EXPECT_TRUE(std::filesystem::is_empty(temp / "C" / "WINDOWS" / "ombrelix"));
 }
 
+// The drive's name is the caller's, shown on a terminal: an escape in it is shown, not obeyed.
 TEST(OmbrelixCommandProgramTest, RefusesToStartWithoutAWindowsFolder) {
   TempFolder temp;
-  const ProgramRun run = run_program(temp, temp.path().string(), "/C ver");
+  const std::filesystem::path drive = temp / "a\x1b[2Jb";
+  std::filesystem::create_directories(drive);
+  const ProgramRun run = run_program(temp, drive.string(), "/C ver");
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.out, "");
   EXPECT_NE(run.err.find("OMBRELIX_DRIVE_C"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("a^[[2Jb"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << run.err;
+}
+
+// Output lost on a full disk is no success a script could rely on.
+TEST(OmbrelixCommandProgramTest, OutputThatCannotBeWrittenEndsWithStatus2) {
+  TempFolder temp;
+  std::filesystem::create_directories(temp / "C" / "WINDOWS");
+  const std::string line = "OMBRELIX_DRIVE_C='" + (temp / "C").string() +
+                           "' '" OMBRELIX_BINARY_DIR "/ombrelix-command' /C ver >/dev/full 2>'" +
+                           (temp / "err").string() + "'";
+  const int status = std::system(line.c_str());
+  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 2);
+  EXPECT_NE(temp.read("err").find("could not be written"), std::string::npos) << temp.read("err");
 }
 
 TEST(OmbrelixCommandProgramTest, RefusesALineLongerThan124Characters) {
