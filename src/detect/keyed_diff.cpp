@@ -39,18 +39,6 @@ struct Unmatched {
   std::size_t next = 0;
 };
 
-Change change_of(const SnapshotItem& item, ChangeKind kind, bool reported) {
-  Change change;
-  change.subject = item.subject;
-  change.kind = kind;
-  change.reported = reported;
-  change.place = item.place;
-  change.name = item.name;
-  if (kind != ChangeKind::kRemoved)
-    change.line = item.line;
-  return change;
-}
-
 std::optional<std::string> data_of(const SnapshotItem& item) {
   if (!item.has_data)
     return std::nullopt;
@@ -130,6 +118,18 @@ Matching match_many(std::span<const SnapshotItem> baseline, std::span<const Snap
 constexpr std::size_t kFewItems = 16;
 
 }  // namespace
+
+Change change_of(const SnapshotItem& item, ChangeKind kind, bool reported) {
+  Change change;
+  change.subject = item.subject;
+  change.kind = kind;
+  change.reported = reported;
+  change.place = item.place;
+  change.name = item.name;
+  if (kind != ChangeKind::kRemoved)
+    change.line = item.line;
+  return change;
+}
 
 void diff_items(std::span<const SnapshotItem> baseline, std::span<const SnapshotItem> current,
                 const ReportedLines& reported, std::vector<Change>& out, ItemMatching how) {

@@ -21,6 +21,10 @@ struct SnapshotItem {
   bool has_data = true;  // keys and sections have none
 };
 
+// The change of an item with its subject, place and name; the line it stands on unless it
+// was removed.
+Change change_of(const SnapshotItem& item, ChangeKind kind, bool reported);
+
 // The changes between the baseline's items and the current copy's, matched by what they are
 // (files and folders alike), their place and their name, never by their position. Items of
 // one identity are first matched by equal data, in their order; what is left of an identity

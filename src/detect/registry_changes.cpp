@@ -201,19 +201,13 @@ bool holds_reported_line(const ExportKey& key, const ReportedLines& reported) {
   return false;
 }
 
+// A value's change carries its data as the side it stands on has it.
 Change item_change(const SnapshotItem& item, ChangeKind kind, bool reported) {
-  Change change;
-  change.subject = item.subject;
-  change.kind = kind;
-  change.reported = reported;
-  change.place = item.place;
-  change.name = item.name;
-  if (kind == ChangeKind::kRemoved) {
+  Change change = change_of(item, kind, reported);
+  if (kind == ChangeKind::kRemoved)
     change.old_text = std::string(item.data);
-  } else {
+  else
     change.new_text = std::string(item.data);
-    change.line = item.line;
-  }
   return change;
 }
 

@@ -1,6 +1,7 @@
 #include "detect/registry_data.h"
 
 #include "detect/registry_changes.h"
+#include "platform/ascii.h"
 
 namespace ombrelix::detect {
 namespace {
@@ -9,22 +10,12 @@ constexpr std::string_view kDword = "dword:";
 constexpr std::string_view kBinary = "hex:";
 constexpr std::string_view kTyped = "hex(";
 
-std::optional<unsigned> hex_digit(char c) {
-  if (c >= '0' && c <= '9')
-    return static_cast<unsigned>(c - '0');
-  if (c >= 'a' && c <= 'f')
-    return static_cast<unsigned>(c - 'a' + 10);
-  if (c >= 'A' && c <= 'F')
-    return static_cast<unsigned>(c - 'A' + 10);
-  return std::nullopt;
-}
-
 std::optional<std::uint32_t> hex_number(std::string_view digits) {
   if (digits.empty() || digits.size() > 8)
     return std::nullopt;
   std::uint32_t number = 0;
   for (const char c : digits) {
-    const std::optional<unsigned> digit = hex_digit(c);
+    const std::optional<unsigned> digit = platform::hex_digit(c);
     if (!digit)
       return std::nullopt;
     number = number << 4 | *digit;
@@ -44,8 +35,8 @@ std::optional<std::string> hex_bytes(std::string_view list) {
   while (at < list.size()) {
     if (at + 1 >= list.size())
       return std::nullopt;
-    const auto high = hex_digit(list[at]);
-    const auto low = hex_digit(list[at + 1]);
+    const auto high = platform::hex_digit(list[at]);
+    const auto low = platform::hex_digit(list[at + 1]);
     if (!high || !low)
       return std::nullopt;
     bytes.push_back(static_cast<char>(*high << 4 | *low));
