@@ -30,9 +30,10 @@ struct Refusal {
 
 // The monitor in batch mode on `image`, run from its folder with `environment` before it.
 Refusal run_monitor(const TempFolder& temp, const std::string& environment,
-                    const std::string& image_name) {
+                    const std::string& image_name,
+                    const fs::path& program = OMBRELIX_BINARY_DIR "/ombrelix") {
   const std::string line = "cd " + images::quoted(temp.path()) + " && env -u OMBRELIX_DRIVE_C " +
-                           environment + " '" OMBRELIX_BINARY_DIR "/ombrelix' --batch " +
+                           environment + " " + images::quoted(program) + " --batch " +
                            images::quoted(image_name) + " </dev/null >out 2>err";
   const int status = std::system(line.c_str());
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, temp.read("out"), temp.read("err")};
@@ -142,8 +143,12 @@ TEST(ImageReadOnlyTest, AnImageTheUserMayNotWriteIsRefused) {
   const std::string bytes = mbr_with_type(0x0C);
   const fs::path image = temp.write("win98.img", bytes);
   fs::permissions(image, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  // The user nobody may not reach the build folder (one under a private folder): the refusal
+  // comes before the kernel is needed, so a copy of the monitor beside the image does.
+  const fs::path program = temp.path() / "ombrelix";
+  fs::copy_file(OMBRELIX_BINARY_DIR "/ombrelix", program);
   const std::optional<bool> passed = testing::passes_without_superuser_rights(temp.path(), [&] {
-    const Refusal refusal = run_monitor(temp, "", "win98.img");
+    const Refusal refusal = run_monitor(temp, "", "win98.img", program);
     EXPECT_EQ(refusal.status, 2);
     EXPECT_EQ(refusal.err,
               "ombrelix: win98.img is read-only to you, and a run writes its store folder on "
