@@ -123,11 +123,11 @@ class Images {
       tools::demo_drive::DemoDriveOptions options = tools::demo_drive::windows98();
       options.large = drive == 1;
       tools::demo_drive::make_demo_drive(folder(drive), options);
-      images::FatImageSpec spec;
+      images::FatImageLayout layout;
       // The large drive holds 778 MB, most of it in sparse files.
-      spec.kilobytes = drive == 1 ? 1536 * 1024 : 64 * 1024;
+      layout.kilobytes = drive == 1 ? 1536 * 1024 : 64 * 1024;
       const fs::path raw = temp_ / ("raw" + std::to_string(drive));
-      images::make_fat_image(folder(drive), raw, spec);
+      images::make_fat_image(folder(drive), raw, layout);
       batch_run(folder(drive));
       for (const Format& format : kFormats) {
         images::convert_image(raw, image(drive, format), format.qemu_format);

@@ -34,13 +34,13 @@ void put_32(std::vector<char>& bytes, std::size_t at, std::uint32_t value) {
 }
 
 // An MBR with one active partition of the volume's FAT type, then the gap DOS leaves.
-std::vector<char> partition_table(const FatImageSpec& spec) {
+std::vector<char> partition_table(const FatImageLayout& layout) {
   std::vector<char> sectors(kPartitionStart * kSectorSize, '\0');
   const std::size_t entry = 446;
   sectors[entry] = static_cast<char>(0x80);
-  sectors[entry + 4] = static_cast<char>(spec.fat_bits == 32 ? 0x0C : 0x06);
+  sectors[entry + 4] = static_cast<char>(layout.fat_bits == 32 ? 0x0C : 0x06);
   put_32(sectors, entry + 8, kPartitionStart);
-  put_32(sectors, entry + 12, spec.kilobytes * 2);
+  put_32(sectors, entry + 12, layout.kilobytes * 2);
   sectors[510] = 0x55;
   sectors[511] = static_cast<char>(0xAA);
   return sectors;
@@ -76,22 +76,22 @@ bool can_convert_images() {
   return has_tool("qemu-img");
 }
 
-void make_fat_image(const fs::path& drive, const fs::path& image, const FatImageSpec& spec) {
-  const fs::path volume = spec.partition_table ? fs::path(image.string() + ".volume") : image;
+void make_fat_image(const fs::path& drive, const fs::path& image, const FatImageLayout& layout) {
+  const fs::path volume = layout.partition_table ? fs::path(image.string() + ".volume") : image;
   fs::remove(volume);
   const std::string label =
-      spec.label.empty() ? "" : std::string(" -n ") + quoted(fs::path(spec.label));
-  run_or_throw(std::string(kTools) + "mkfs.vfat -C -F " + std::to_string(spec.fat_bits) + label +
-               " -i 2B1F10E6 " + quoted(volume) + " " + std::to_string(spec.kilobytes));
+      layout.label.empty() ? "" : std::string(" -n ") + quoted(fs::path(layout.label));
+  run_or_throw(std::string(kTools) + "mkfs.vfat -C -F " + std::to_string(layout.fat_bits) + label +
+               " -i 2B1F10E6 " + quoted(volume) + " " + std::to_string(layout.kilobytes));
   run_or_throw("cd " + quoted(drive) + " && " + kTools + "mcopy -s -m -i " + quoted(volume) +
                " * ::/");
   for (const char* hidden : {"::/WINDOWS/SYSTEM.DAT", "::/WINDOWS/USER.DAT", "::/COMMAND.COM"}) {
     if (shell(std::string(kTools) + "mdir -i " + quoted(volume) + " " + hidden).status == 0)
       run_or_throw(std::string(kTools) + "mattrib -i " + quoted(volume) + " +h +s " + hidden);
   }
-  if (!spec.partition_table)
+  if (!layout.partition_table)
     return;
-  const std::vector<char> table = partition_table(spec);
+  const std::vector<char> table = partition_table(layout);
   {
     std::ofstream out(image, std::ios::binary | std::ios::trunc);
     out.write(table.data(), static_cast<std::streamsize>(table.size()));
@@ -112,8 +112,8 @@ void convert_image(const fs::path& raw, const fs::path& image, const std::string
                quoted(image));
 }
 
-void extract_volume(const fs::path& raw, const fs::path& volume, const FatImageSpec& spec) {
-  if (!spec.partition_table) {
+void extract_volume(const fs::path& raw, const fs::path& volume, const FatImageLayout& layout) {
+  if (!layout.partition_table) {
     fs::copy_file(raw, volume, fs::copy_options::overwrite_existing);
     return;
   }

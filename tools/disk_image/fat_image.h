@@ -10,7 +10,7 @@ namespace ombrelix::tools::disk_image {
 // mkfs.vfat and filled by mtools (no kernel, no root), in an MBR at sector 63 as DOS
 // partitions a disk, and converted by qemu-img to the formats of virtual machines.
 
-struct FatImageSpec {
+struct FatImageLayout {
   int fat_bits = 32;                // 16 or 32
   std::uint32_t kilobytes = 65536;  // the volume's size
   bool partition_table = true;      // an MBR with the volume as partition 1; else the bare volume
@@ -24,7 +24,7 @@ bool can_convert_images();
 // The raw image of `drive` (a folder) in `image`, its hives and COMMAND.COM hidden and
 // system as on a real installation. Throws std::runtime_error with the tool's words.
 void make_fat_image(const std::filesystem::path& drive, const std::filesystem::path& image,
-                    const FatImageSpec& spec);
+                    const FatImageLayout& layout);
 
 // The raw image `raw` as `image` in QEMU's format `qemu_format` ("qcow2", "vdi", "vmdk",
 // "vpc" for VHD; "raw" copies).
@@ -33,7 +33,7 @@ void convert_image(const std::filesystem::path& raw, const std::filesystem::path
 
 // The bare volume of a raw image made by make_fat_image (for fsck.fat and mtools).
 void extract_volume(const std::filesystem::path& raw, const std::filesystem::path& volume,
-                    const FatImageSpec& spec);
+                    const FatImageLayout& layout);
 
 // A shell command's exit status and what it printed (standard error with it).
 struct ShellResult {

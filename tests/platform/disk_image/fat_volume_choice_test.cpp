@@ -50,7 +50,7 @@ void put_linux_partition_first(const fs::path& image) {
 
 struct ChoiceCase {
   std::string name;
-  images::FatImageSpec spec;
+  images::FatImageLayout layout;
   std::function<void(const fs::path&)> change;
   int partition;
   int fat_bits;
@@ -65,9 +65,9 @@ class DiskFixture : public ::testing::Test {
     fs::create_directories(temp_ / "drive" / "WINDOWS");
     std::ofstream(temp_ / "drive" / "WINDOWS" / "WIN.INI") << "[windows]\r\n";
   }
-  fs::path make(const images::FatImageSpec& spec) {
+  fs::path make(const images::FatImageLayout& layout) {
     const fs::path image = temp_ / "disk.img";
-    images::make_fat_image(temp_ / "drive", image, spec);
+    images::make_fat_image(temp_ / "drive", image, layout);
     return image;
   }
 
@@ -78,7 +78,7 @@ class FatVolumeChoiceTest : public DiskFixture, public ::testing::WithParamInter
 
 TEST_P(FatVolumeChoiceTest, TakesTheVolumeDosMakesDriveC) {
   const ChoiceCase& c = GetParam();
-  const fs::path image = make(c.spec);
+  const fs::path image = make(c.layout);
   if (c.change)
     c.change(image);
   const FatVolumeChoice choice = choose_fat_volume(image, "disk.img");

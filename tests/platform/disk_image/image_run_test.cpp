@@ -152,11 +152,11 @@ class DiskImageFixture : public ::testing::Test {
 
   void make_image(int fat_bits, const std::string& qemu_format, const std::string& extension) {
     make_drive();
-    spec_.fat_bits = fat_bits;
-    spec_.kilobytes = fat_bits == 16 ? 32768 : 65536;
-    images::make_fat_image(drive_, raw_, spec_);
+    layout_.fat_bits = fat_bits;
+    layout_.kilobytes = fat_bits == 16 ? 32768 : 65536;
+    images::make_fat_image(drive_, raw_, layout_);
     const fs::path volume = temp_ / "volume";
-    images::extract_volume(raw_, volume, spec_);
+    images::extract_volume(raw_, volume, layout_);
     // The deleted entry's slots are taken by the next file written to the folder.
     const std::string tools = "LC_ALL=C.UTF-8 MTOOLS_SKIP_CHECK=1 ";
     ASSERT_EQ(images::shell(tools + "mdel -i " + images::quoted(volume) +
@@ -177,7 +177,7 @@ class DiskImageFixture : public ::testing::Test {
   }
 
   void put_volume_back(const fs::path& volume) {
-    if (!spec_.partition_table) {
+    if (!layout_.partition_table) {
       fs::copy_file(volume, raw_, fs::copy_options::overwrite_existing);
       return;
     }
@@ -199,7 +199,7 @@ class DiskImageFixture : public ::testing::Test {
                 0);
     }
     const fs::path volume = temp_ / "now.volume";
-    images::extract_volume(raw, volume, spec_);
+    images::extract_volume(raw, volume, layout_);
     return volume;
   }
 
@@ -220,7 +220,7 @@ class DiskImageFixture : public ::testing::Test {
   fs::path raw_ = temp_ / "raw.img";
   fs::path image_;
   std::string qemu_format_;
-  images::FatImageSpec spec_;
+  images::FatImageLayout layout_;
 };
 
 class DiskImageRunTest : public DiskImageFixture, public ::testing::WithParamInterface<ImageCase> {
