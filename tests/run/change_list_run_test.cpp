@@ -26,6 +26,7 @@
 #include "support/temp_folder.h"
 #include "support/temporary_drive.h"
 #include "support/test_device.h"
+#include "text_lines.h"
 
 namespace ombrelix::testing {
 namespace {
@@ -72,13 +73,7 @@ std::map<std::string, std::string> store_files(const fs::path& root) {
   return files;
 }
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);)
-    lines.push_back(line);
-  return lines;
-}
+using tools::lines_of;
 
 // jq's answer to `filter` over the JSON Lines; a line jq cannot read fails the test.
 std::vector<std::string> jq(const std::string& json_lines, const std::string& filter) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "text_lines.h"
 
 namespace ombrelix::testing {
 namespace {
@@ -34,13 +35,7 @@ void add_block(std::string& text, std::string_view heading, const platform::Scre
   }
 }
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);)
-    lines.push_back(line);
-  return lines;
-}
+using tools::lines_of;
 
 // The column (from 1) of the first character in which two lines of UTF-8 differ.
 int first_differing_column(const std::string& line, const std::string& other) {

@@ -7,17 +7,12 @@
 
 #include "platform/screen_model.h"
 #include "support/temp_folder.h"
+#include "text_lines.h"
 
 namespace ombrelix::testing {
 namespace {
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-    lines.push_back(text.substr(start, end - start));
-  return lines;
-}
+using tools::lines_of;
 
 // Row 2 with a blinking white smiley on red at column 3, a box corner at column 80.
 platform::ScreenModel marked_screen() {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "text_lines.h"
 
 namespace ombrelix::testing {
 
@@ -42,16 +43,7 @@ inline bool has_tool(const std::string& name) {
   return status == 0;
 }
 
-inline std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r')
-      line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
-}
+using tools::lines_of;
 
 inline std::string without_blanks(std::string text) {
   std::erase(text, ' ');

@@ -10,6 +10,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "text_lines.h"
+
 namespace ombrelix::tools::crash_sweep {
 namespace {
 
@@ -79,16 +81,7 @@ Ran run_cut(const SweepRequest& request, const fs::path& drive, const std::strin
   return run_monitor(request, drive, tracer_line(request, options + limit + " --terminal"), "");
 }
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r')
-      line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
-}
+using tools::lines_of;
 
 // A finding is every line of a report or log but the headers and end-of-report lines.
 Findings findings_in(const std::string& text) {
